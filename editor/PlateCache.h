@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+namespace hvn
+{
+
+// Decodes the embedded plate, the 2x one when twoX is set; a null image when it cannot.
+juce::Image loadPlate (bool twoX);
+
+// The decoded background plates, shared by every open canvas and freed with the last one.
+struct PlateCache
+{
+    juce::Image plate1x;
+    juce::Image plate2x; // declared last so it is released first
+
+    using Decoder = juce::Image (*) (bool twoX);
+
+    // The living cache if there is one, else a new empty one.
+    static std::shared_ptr<PlateCache> shared();
+
+    // The plate for a physical pixel scale, decoded on first need. A failed decode leaves the
+    // image null, and the next call tries again.
+    juce::Image& plateFor (float scale) { return plateFor (scale, loadPlate); }
+    juce::Image& plateFor (float scale, Decoder decode);
+};
+
+} // namespace hvn

@@ -1,0 +1,1 @@
+"""Drawing code for the background plate (see tools/make_plate.py)."""
