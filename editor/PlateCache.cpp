@@ -25,7 +25,7 @@ juce::Image loadPlate (bool twoX)
     int size = 0;
 
 #if ZELTO_HAS_PLATE_1X
-    if (! twoX)
+    if (!twoX)
     {
         data = BinaryData::plate_1x_png;
         size = BinaryData::plate_1x_pngSize;
@@ -42,7 +42,7 @@ juce::Image loadPlate (bool twoX)
     if (data == nullptr)
         return {};
 
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    return juce::ImageFileFormat::loadFrom (data, (size_t)size);
 }
 
 std::shared_ptr<PlateCache> PlateCache::shared()

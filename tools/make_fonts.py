@@ -38,7 +38,8 @@ TYPO_FAMILY, WWS_FAMILY = 16, 21
 
 
 def rename_mono(source, target, style):
-    font = TTFont(source)
+    # Keep head.modified as shipped so reruns give the same bytes.
+    font = TTFont(source, recalcTimestamp=False)
     name = font["name"]
     version = name.getDebugName(VERSION) or "Version 1.0"
     version_number = version.replace("Version ", "").strip()
@@ -68,16 +69,21 @@ def rename_mono(source, target, style):
     font.save(target)
 
 
+def copy_text(source, target):
+    text = source.read_text(encoding="utf-8").replace("\r\n", "\n")
+    target.write_text(text, encoding="utf-8")
+
+
 def main():
     repo = pathlib.Path(__file__).resolve().parent.parent
     out = repo / "resources" / "fonts"
     out.mkdir(parents=True, exist_ok=True)
 
     with tempfile.TemporaryDirectory(prefix="zelto-fonts-") as tmp:
-        specs = [f"{pkg}@{ver}" for pkg, ver in (SAIRA, PLEX_MONO)]
+        packages = [f"{pkg}@{ver}" for pkg, ver in (SAIRA, PLEX_MONO)]
         subprocess.run(
             ["npm", "install", "--prefix", tmp, "--no-save", "--no-package-lock",
-             "--ignore-scripts", "--no-audit", "--no-fund", *specs],
+             "--ignore-scripts", "--no-audit", "--no-fund", *packages],
             check=True, cwd=tmp)
         modules = pathlib.Path(tmp) / "node_modules"
         saira = modules / SAIRA[0]
@@ -88,8 +94,8 @@ def main():
         for target, (source, style) in MONO_FILES.items():
             rename_mono(mono / source, out / target, style)
 
-        shutil.copyfile(saira / "LICENSE_FONT", out / "OFL-Saira.txt")
-        shutil.copyfile(mono / "LICENSE_FONT", out / "OFL-ZeltoMono.txt")
+        copy_text(saira / "LICENSE_FONT", out / "OFL-Saira.txt")
+        copy_text(mono / "LICENSE_FONT", out / "OFL-ZeltoMono.txt")
 
     for path in sorted(out.glob("*.ttf")):
         print(f"{path.name}: {path.stat().st_size} bytes")

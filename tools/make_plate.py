@@ -18,9 +18,10 @@ import os
 import sys
 
 import numpy as np
-from PIL import Image, ImageCms, ImageDraw, ImageFont
+from PIL import ImageCms
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 
 from plate import geometry as G  # noqa: E402
@@ -119,14 +120,15 @@ def transfer_panel(s):
 
 def band_panel(s):
     panel(s, G.BAND_FRAME, 8.0)
-    # Decade lines and the 0 dB line of the widget's axes, kept below the text row.
+    # Decade lines and the 0 dB line of the widget's axes, kept below the text row,
+    # each on whole 1x pixels so they stay crisp.
     for x in G.BAND_DECADES:
-        s.rect(x - 0.5, 576, x + 0.5, 624, hexrgb(0x2a2522), 0.55)
+        s.rect(x, 576, x + 1, 624, hexrgb(0x2a2522), 0.55)
     for dec in range(3):
         for m in range(2, 10):
-            x = G.band_x_for_freq(20.0 * 10 ** dec * m)
-            s.rect(x - 0.5, 621, x + 0.5, 624, hexrgb(0x2a2522), 0.6)
-    s.rect(G.BAND_DECADES[0], G.BAND_ZERO_DB_Y - 0.5, G.BAND_DECADES[-1], G.BAND_ZERO_DB_Y + 0.5,
+            x = math.floor(G.band_x_for_freq(20.0 * 10 ** dec * m))
+            s.rect(x, 621, x + 1, 624, hexrgb(0x2a2522), 0.6)
+    s.rect(G.BAND_DECADES[0], G.BAND_ZERO_DB_Y, G.BAND_DECADES[-1] + 1, G.BAND_ZERO_DB_Y + 1,
            hexrgb(0x2a2522), 0.45)
 
 
@@ -186,7 +188,7 @@ def drive(s):
         sdf = G.segment_sdf(TX, TY, (ax, ay), (bx, by), w)
         col = TICK_UNLIT_MAJOR if k % 10 == 0 else TICK_UNLIT
         s.paint(tsl, col, s.cover(sdf))
-        s.add(tsl, hexrgb(0x100e0c), s.cover(sdf + 0.6) * 0.0 + s.band(sdf, -0.6, 0.0) * 0.5)
+        s.add(tsl, hexrgb(0x100e0c), s.band(sdf, -0.6, 0.0) * 0.5)
 
     # The stone sits in a dark bowl ringed by a machined bezel.
     bez_o, bez_i = G.BEZEL_OUTER, G.BEZEL_INNER
@@ -299,7 +301,10 @@ def render(scale, fonts):
 
 
 def save(img, path):
-    icc = ImageCms.ImageCmsProfile(ImageCms.createProfile("sRGB")).tobytes()
+    icc = bytearray(ImageCms.ImageCmsProfile(ImageCms.createProfile("sRGB")).tobytes())
+    # The header carries the creation time; pin it so that reruns give identical files.
+    icc[24:36] = bytes([0x07, 0xea, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0])
+    icc = bytes(icc)
     img.save(path, "PNG", icc_profile=icc, optimize=True)
 
 

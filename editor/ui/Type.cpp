@@ -32,7 +32,7 @@ public:
         typefaces[monoMedium] = loadTypeface (BinaryData::ZeltoMonoMedium_ttf, BinaryData::ZeltoMonoMedium_ttfSize);
     }
 
-    juce::Typeface::Ptr operator[] (Index i) const { return typefaces[(size_t) i]; }
+    juce::Typeface::Ptr operator[] (Index i) const { return typefaces[(size_t)i]; }
 
 private:
     std::array<juce::Typeface::Ptr, count> typefaces;
@@ -83,7 +83,7 @@ juce::Typeface::Ptr loadTypeface (const void* data, int size)
     if (data == nullptr || size <= 0)
         return {};
 
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    return juce::Typeface::createSystemTypefaceFor (data, (size_t)size);
 }
 
 juce::Font makeFont (juce::Typeface::Ptr typeface, float height)
@@ -99,15 +99,15 @@ juce::Font font (float height, Weight weight)
 {
     switch (weight)
     {
-        case Weight::regular:
-            return fontAt (FontLibrary::sairaRegular, height);
-        case Weight::semiBold:
-            return fontAt (FontLibrary::sairaSemiBold, height);
-        case Weight::bold:
-            return fontAt (FontLibrary::sairaBold, height);
-        case Weight::medium:
-        default:
-            return fontAt (FontLibrary::sairaMedium, height);
+    case Weight::regular:
+        return fontAt (FontLibrary::sairaRegular, height);
+    case Weight::semiBold:
+        return fontAt (FontLibrary::sairaSemiBold, height);
+    case Weight::bold:
+        return fontAt (FontLibrary::sairaBold, height);
+    case Weight::medium:
+    default:
+        return fontAt (FontLibrary::sairaMedium, height);
     }
 }
 
@@ -137,7 +137,7 @@ void drawTracked (juce::Graphics& g, const juce::String& text, float x, float ba
     auto pen = x;
 
     // Each code point is placed by its own advance: no kerning or shaping between neighbours.
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         const auto character = juce::String::charToString (p.getAndAdvance());
         glyphs.addCurtailedLineOfText (style.font, character, pen, baseline, 1.0e10f, false);
@@ -152,24 +152,22 @@ float trackedWidth (const juce::String& text, const TrackedStyle& style)
 {
     auto width = 0.0f;
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
         width += characterWidth (style.font, juce::String::charToString (p.getAndAdvance())) + style.tracking;
 
     return width;
 }
 
-void drawTrackedCentred (juce::Graphics& g,
-                         const juce::String& text,
-                         float centreX,
-                         float baseline,
+void drawTrackedCentred (juce::Graphics& g, const juce::String& text, float centreX, float baseline,
                          const TrackedStyle& style)
 {
     drawTracked (g, text, centreX - 0.5f * trackedWidth (text, style), baseline, style);
 }
 
-void drawTrackedRight (juce::Graphics& g, const juce::String& text, float rightX, float baseline, const TrackedStyle& style)
+void drawTrackedRight (juce::Graphics& g, const juce::String& text, float rightX, float baseline,
+                       const TrackedStyle& style)
 {
-    drawTracked (g, text, rightX - trackedWidth (text, style) + style.tracking, baseline, style);
+    drawTracked (g, text, rightX - trackedWidth (text, style), baseline, style);
 }
 
 juce::ColourGradient verticalGradient (juce::Rectangle<float> r, juce::Colour top, juce::Colour bottom)
@@ -180,13 +178,13 @@ juce::ColourGradient verticalGradient (juce::Rectangle<float> r, juce::Colour to
 
 juce::ColourGradient radialGradient (juce::Rectangle<float> r, const std::vector<GradientStop>& stops)
 {
-    jassert (! stops.empty());
+    jassert (!stops.empty());
 
     if (stops.empty())
         return {};
 
-    const juce::Point<float> centre { r.getX() + r.getWidth() / 2.0f, r.getY() + r.getHeight() / 2.0f };
-    const juce::Point<float> edge { centre.x + juce::jmax (r.getWidth(), r.getHeight()) / 2.0f, centre.y };
+    const juce::Point<float> centre{r.getX() + r.getWidth() / 2.0f, r.getY() + r.getHeight() / 2.0f};
+    const juce::Point<float> edge{centre.x + juce::jmax (r.getWidth(), r.getHeight()) / 2.0f, centre.y};
 
     juce::ColourGradient gradient (stops.front().colour, centre, stops.back().colour, edge, true);
 

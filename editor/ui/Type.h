@@ -53,12 +53,10 @@ juce::Typeface::Ptr uiTypeface();
 
 void drawTracked (juce::Graphics& g, const juce::String& text, float x, float baseline, const TrackedStyle& style);
 float trackedWidth (const juce::String& text, const TrackedStyle& style);
-void drawTrackedCentred (juce::Graphics& g,
-                         const juce::String& text,
-                         float centreX,
-                         float baseline,
+void drawTrackedCentred (juce::Graphics& g, const juce::String& text, float centreX, float baseline,
                          const TrackedStyle& style);
-void drawTrackedRight (juce::Graphics& g, const juce::String& text, float rightX, float baseline, const TrackedStyle& style);
+void drawTrackedRight (juce::Graphics& g, const juce::String& text, float rightX, float baseline,
+                       const TrackedStyle& style);
 
 struct GradientStop
 {

@@ -49,8 +49,9 @@ TEST (HostedPlugin, ReportsItsProcessingProperties)
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     plugin->releaseResources();
 
-    EXPECT_EQ (plugin->getNumPrograms(), 1);
-    EXPECT_EQ (plugin->getProgramName (0), "Default");
+    // JUCE's VST3 client publishes a program list only for more than one program, so a host
+    // sees none; the single "Default" program is checked on the processor itself.
+    EXPECT_EQ (plugin->getNumPrograms(), 0);
 }
 
 TEST (HostedPlugin, ExposesTenParametersInOrderPlusTheHostBypass)
@@ -167,7 +168,9 @@ int savedModelVersion (juce::AudioPluginInstance& plugin)
     const auto component = hosttest::componentState (state);
     auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     EXPECT_NE (xml, nullptr);
-    EXPECT_TRUE (component.toString().contains ("JUCEPrivateData"));
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const std::string raw (bytes, bytes + component.getSize());
+    EXPECT_NE (raw.find ("JUCEPrivateData"), std::string::npos);
     return xml == nullptr ? -999 : xml->getIntAttribute ("modelVersion", -999);
 }
 

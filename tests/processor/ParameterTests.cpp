@@ -51,7 +51,7 @@ TEST (Parameters, TenInHostOrderWithNamesRangesDefaultsAndTexts)
         EXPECT_EQ (fp->range.start, e.start) << e.id;
         EXPECT_EQ (fp->range.end, e.end) << e.id;
         EXPECT_NEAR (fp->get(), e.defaultValue, e.defaultValue * 1e-6f) << e.id;
-        EXPECT_EQ (fp->getText (fp->getDefaultValue(), 100), e.defaultText) << e.id;
+        EXPECT_EQ (list[i]->getText (list[i]->getDefaultValue(), 100), e.defaultText) << e.id;
         EXPECT_TRUE (fp->isAutomatable());
         EXPECT_FALSE (fp->isMetaParameter());
         EXPECT_EQ (fp->getLabel(), "");
@@ -69,7 +69,8 @@ TEST (Parameters, SnapshotAfterConstructionEqualsTheDefaults)
                                 d.mix, d.lpFilter, d.shelfFreq, d.shelfGain, d.outputGain };
     for (int i = 0; i < 10; ++i)
     {
-        EXPECT_NEAR (values[i], expectedParameters[i].defaultValue, 1e-3) << expectedParameters[i].id;
+        // The tree stores a normalised float, so a logarithmic default comes back within float rounding.
+        EXPECT_NEAR (values[i], expectedParameters[i].defaultValue, 1e-6 * expectedParameters[i].defaultValue) << expectedParameters[i].id;
         EXPECT_EQ (defaults[i], static_cast<double> (expectedParameters[i].defaultValue)) << expectedParameters[i].id;
     }
 }

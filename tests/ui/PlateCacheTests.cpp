@@ -69,15 +69,15 @@ TEST_F (PlateCacheTest, OnlyAScaleStrictlyAbove1_01TakesThe2xPlate)
         bool twoX;
     };
     const Case cases[] = {
-        { 1.0f, false },
-        { 1.01f, false },
-        { 1.0101f, true },
-        { 2.0f, true },
-        { 0.0f, false },
-        { -1.5f, false },
-        { std::numeric_limits<float>::quiet_NaN(), false },
-        { std::numeric_limits<float>::infinity(), true },
-        { -std::numeric_limits<float>::infinity(), false },
+        {1.0f, false},
+        {1.01f, false},
+        {1.0101f, true},
+        {2.0f, true},
+        {0.0f, false},
+        {-1.5f, false},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), true},
+        {-std::numeric_limits<float>::infinity(), false},
     };
 
     for (const auto& c : cases)

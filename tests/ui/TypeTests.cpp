@@ -25,12 +25,12 @@ TEST (FontLibrary, EveryEmbeddedFontDecodesWithItsFamilyAndStyle)
         const char* style;
     };
     const Case cases[] = {
-        { BinaryData::SairaRegular_ttf, BinaryData::SairaRegular_ttfSize, "Saira", "Regular" },
-        { BinaryData::SairaMedium_ttf, BinaryData::SairaMedium_ttfSize, "Saira", "Medium" },
-        { BinaryData::SairaSemiBold_ttf, BinaryData::SairaSemiBold_ttfSize, "Saira", "SemiBold" },
-        { BinaryData::SairaBold_ttf, BinaryData::SairaBold_ttfSize, "Saira", "Bold" },
-        { BinaryData::ZeltoMonoRegular_ttf, BinaryData::ZeltoMonoRegular_ttfSize, "Zelto Mono", "Regular" },
-        { BinaryData::ZeltoMonoMedium_ttf, BinaryData::ZeltoMonoMedium_ttfSize, "Zelto Mono", "Medium" },
+        {BinaryData::SairaRegular_ttf, BinaryData::SairaRegular_ttfSize, "Saira", "Regular"},
+        {BinaryData::SairaMedium_ttf, BinaryData::SairaMedium_ttfSize, "Saira", "Medium"},
+        {BinaryData::SairaSemiBold_ttf, BinaryData::SairaSemiBold_ttfSize, "Saira", "SemiBold"},
+        {BinaryData::SairaBold_ttf, BinaryData::SairaBold_ttfSize, "Saira", "Bold"},
+        {BinaryData::ZeltoMonoRegular_ttf, BinaryData::ZeltoMonoRegular_ttfSize, "Zelto Mono", "Regular"},
+        {BinaryData::ZeltoMonoMedium_ttf, BinaryData::ZeltoMonoMedium_ttfSize, "Zelto Mono", "Medium"},
     };
 
     for (const auto& c : cases)
@@ -53,16 +53,16 @@ TEST (FontLibrary, MakersPickTheirTypefaceAndHeight)
         const char* style;
     };
     const Case cases[] = {
-        { Type::font (11.0f, Type::Weight::regular), "Saira", "Regular" },
-        { Type::font (11.0f, Type::Weight::medium), "Saira", "Medium" },
-        { Type::font (11.0f, Type::Weight::semiBold), "Saira", "SemiBold" },
-        { Type::font (11.0f, Type::Weight::bold), "Saira", "Bold" },
-        { Type::font (11.0f, static_cast<Type::Weight> (4)), "Saira", "Medium" },
-        { Type::font (11.0f, static_cast<Type::Weight> (-1)), "Saira", "Medium" },
-        { Type::semiBold (11.0f), "Saira", "SemiBold" },
-        { Type::bold (11.0f), "Saira", "Bold" },
-        { Type::mono (11.0f, false), "Zelto Mono", "Regular" },
-        { Type::mono (11.0f, true), "Zelto Mono", "Medium" },
+        {Type::font (11.0f, Type::Weight::regular), "Saira", "Regular"},
+        {Type::font (11.0f, Type::Weight::medium), "Saira", "Medium"},
+        {Type::font (11.0f, Type::Weight::semiBold), "Saira", "SemiBold"},
+        {Type::font (11.0f, Type::Weight::bold), "Saira", "Bold"},
+        {Type::font (11.0f, static_cast<Type::Weight> (4)), "Saira", "Medium"},
+        {Type::font (11.0f, static_cast<Type::Weight> (-1)), "Saira", "Medium"},
+        {Type::semiBold (11.0f), "Saira", "SemiBold"},
+        {Type::bold (11.0f), "Saira", "Bold"},
+        {Type::mono (11.0f, false), "Zelto Mono", "Regular"},
+        {Type::mono (11.0f, true), "Zelto Mono", "Medium"},
     };
 
     for (const auto& c : cases)
@@ -112,9 +112,9 @@ TEST (FontLibrary, IsSharedWhileHeldFreedWithTheLastHandleAndBuiltAgain)
 
 struct Styles
 {
-    TrackedStyle saira { Type::font (14.0f, Type::Weight::regular), juce::Colour (0xffe8e4e0), 0.5f };
-    TrackedStyle mono { Type::mono (13.0f), juce::Colour (0xff8a8480), 1.0f };
-    TrackedStyle negative { Type::semiBold (11.0f), juce::Colour (0xffff7a1a), -0.75f };
+    TrackedStyle saira{Type::font (14.0f, Type::Weight::regular), juce::Colour (0xffe8e4e0), 0.5f};
+    TrackedStyle mono{Type::mono (13.0f), juce::Colour (0xff8a8480), 1.0f};
+    TrackedStyle negative{Type::semiBold (11.0f), juce::Colour (0xffff7a1a), -0.75f};
 };
 
 // Independent of the helpers: each code point measured by JUCE's own string width.
@@ -135,14 +135,14 @@ TEST (TrackedText, WidthCountsEveryCodePointOnceWithItsTracking)
         std::vector<juce::String> characters;
     };
     const std::vector<Case> cases = {
-        { "AB", { "A", "B" } },
-        { "A B", { "A", " ", "B" } },
-        { minusSign + "30", { minusSign, "3", "0" } },
-        { "a" + ellipsis + "b", { "a", ellipsis, "b" } },
-        { "4" + middleDot + "2", { "4", middleDot, "2" } },
+        {"AB", {"A", "B"}},
+        {"A B", {"A", " ", "B"}},
+        {minusSign + "30", {minusSign, "3", "0"}},
+        {"a" + ellipsis + "b", {"a", ellipsis, "b"}},
+        {"4" + middleDot + "2", {"4", middleDot, "2"}},
     };
 
-    for (const auto* style : { &styles.saira, &styles.mono, &styles.negative })
+    for (const auto* style : {&styles.saira, &styles.mono, &styles.negative})
     {
         EXPECT_EQ (Type::trackedWidth ({}, *style), 0.0f);
 
@@ -161,8 +161,7 @@ protected:
     static constexpr int height = 48;
     static constexpr float baseline = 32.0f;
 
-    template <typename Draw>
-    static juce::Image render (Draw&& draw)
+    template <typename Draw> static juce::Image render (Draw&& draw)
     {
         juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
         {
@@ -194,16 +193,18 @@ protected:
     juce::Image referenceAB (float x) const
     {
         const auto& s = styles.mono;
-        return render ([&] (juce::Graphics& g) {
-            juce::GlyphArrangement glyphs;
-            glyphs.addLineOfText (s.font, "A", x, baseline);
-            glyphs.addLineOfText (s.font, "B", x + s.font.getStringWidthFloat ("A") + s.tracking, baseline);
-            g.setColour (s.colour);
-            glyphs.draw (g);
-        });
+        return render (
+            [&] (juce::Graphics& g)
+            {
+                juce::GlyphArrangement glyphs;
+                glyphs.addLineOfText (s.font, "A", x, baseline);
+                glyphs.addLineOfText (s.font, "B", x + s.font.getStringWidthFloat ("A") + s.tracking, baseline);
+                g.setColour (s.colour);
+                glyphs.draw (g);
+            });
     }
 
-    float widthAB() const { return expectedWidth ({ "A", "B" }, styles.mono); }
+    float widthAB() const { return expectedWidth ({"A", "B"}, styles.mono); }
 
     Styles styles;
 };
@@ -217,11 +218,13 @@ TEST_F (TrackedDrawing, PlacesEachLetterByItsOwnAdvancePlusTracking)
 
 TEST_F (TrackedDrawing, RightAndCentredPlacementCountTheTrailingTracking)
 {
-    const auto right = render ([&] (juce::Graphics& g) { Type::drawTrackedRight (g, "AB", 200.0f, baseline, styles.mono); });
+    const auto right =
+        render ([&] (juce::Graphics& g) { Type::drawTrackedRight (g, "AB", 200.0f, baseline, styles.mono); });
     EXPECT_TRUE (samePixels (right, referenceAB (200.0f - widthAB())))
         << "the last letter must end one tracking left of the right x";
 
-    const auto centred = render ([&] (juce::Graphics& g) { Type::drawTrackedCentred (g, "AB", 120.0f, baseline, styles.mono); });
+    const auto centred =
+        render ([&] (juce::Graphics& g) { Type::drawTrackedCentred (g, "AB", 120.0f, baseline, styles.mono); });
     EXPECT_TRUE (samePixels (centred, referenceAB (120.0f - 0.5f * widthAB())));
 }
 
@@ -231,10 +234,12 @@ TEST_F (TrackedDrawing, FillsWithTheStyleColourAndDrawsNothingForEmptyText)
     style.font = Type::bold (40.0f);
     style.colour = juce::Colour (0xffff3a00);
 
-    const auto drawn = render ([&] (juce::Graphics& g) {
-        Type::drawTracked (g, "I", 10.0f, 40.0f, style);
-        g.fillRect (width - 4, 0, 4, 4);
-    });
+    const auto drawn = render (
+        [&] (juce::Graphics& g)
+        {
+            Type::drawTracked (g, "I", 10.0f, 40.0f, style);
+            g.fillRect (width - 4, 0, 4, 4);
+        });
     EXPECT_EQ (drawn.getPixelAt (width - 2, 2), style.colour) << "the graphics context keeps the text colour";
 
     auto solid = 0;
@@ -252,7 +257,8 @@ TEST_F (TrackedDrawing, FillsWithTheStyleColourAndDrawsNothingForEmptyText)
 
 TEST (Gradients, VerticalRunsDownTheCentreLine)
 {
-    const auto gradient = Type::verticalGradient ({ 10.0f, 20.0f, 100.0f, 50.0f }, juce::Colours::red, juce::Colours::blue);
+    const auto gradient =
+        Type::verticalGradient ({10.0f, 20.0f, 100.0f, 50.0f}, juce::Colours::red, juce::Colours::blue);
     EXPECT_FALSE (gradient.isRadial);
     EXPECT_EQ (gradient.point1, juce::Point<float> (60.0f, 20.0f));
     EXPECT_EQ (gradient.point2, juce::Point<float> (60.0f, 70.0f));
@@ -263,8 +269,8 @@ TEST (Gradients, VerticalRunsDownTheCentreLine)
 TEST (Gradients, RadialClampsStopsAndReachesHalfTheLongerSide)
 {
     const juce::Colour inner (0xffff3a00), middle (0xff00ff00), outer (0xff0000ff);
-    const auto gradient = Type::radialGradient ({ 30.0f, -198.0f, 840.0f, 520.0f },
-                                                { { -0.2, inner }, { 0.5, middle }, { 1.5, outer } });
+    const auto gradient =
+        Type::radialGradient ({30.0f, -198.0f, 840.0f, 520.0f}, {{-0.2, inner}, {0.5, middle}, {1.5, outer}});
 
     EXPECT_TRUE (gradient.isRadial);
     EXPECT_EQ (gradient.point1, juce::Point<float> (450.0f, 62.0f));
@@ -282,14 +288,14 @@ TEST (Gradients, RadialClampsStopsAndReachesHalfTheLongerSide)
 
 TEST (Gradients, RadialWithOneStopIsThatColourThroughout)
 {
-    const auto gradient = Type::radialGradient ({ 0.0f, 0.0f, 10.0f, 10.0f }, { { 0.3, juce::Colours::white } });
+    const auto gradient = Type::radialGradient ({0.0f, 0.0f, 10.0f, 10.0f}, {{0.3, juce::Colours::white}});
     EXPECT_EQ (gradient.getColourAtPosition (0.0), juce::Colours::white);
     EXPECT_EQ (gradient.getColourAtPosition (1.0), juce::Colours::white);
 }
 
 TEST (Panels, ChamferCutsOnlyTheTopRightCorner)
 {
-    const auto path = Type::chamferedPanel ({ 36.0f, 22.0f, 828.0f, 516.0f }, 16.0f);
+    const auto path = Type::chamferedPanel ({36.0f, 22.0f, 828.0f, 516.0f}, 16.0f);
 
     std::vector<juce::Point<float>> corners;
     auto closed = false;
@@ -298,12 +304,11 @@ TEST (Panels, ChamferCutsOnlyTheTopRightCorner)
         if (it.elementType == juce::Path::Iterator::closePath)
             closed = true;
         else
-            corners.push_back ({ it.x1, it.y1 });
+            corners.push_back ({it.x1, it.y1});
     }
 
-    const std::vector<juce::Point<float>> expected {
-        { 36.0f, 22.0f }, { 848.0f, 22.0f }, { 864.0f, 38.0f }, { 864.0f, 538.0f }, { 36.0f, 538.0f }
-    };
+    const std::vector<juce::Point<float>> expected{
+        {36.0f, 22.0f}, {848.0f, 22.0f}, {864.0f, 38.0f}, {864.0f, 538.0f}, {36.0f, 538.0f}};
     EXPECT_EQ (corners, expected);
     EXPECT_TRUE (closed);
 
