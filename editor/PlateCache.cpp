@@ -20,29 +20,9 @@ struct CacheHolder
 
 juce::Image loadPlate (bool twoX)
 {
-    juce::ignoreUnused (twoX);
-    const void* data = nullptr;
-    int size = 0;
-
-#if ZELTO_HAS_PLATE_1X
-    if (!twoX)
-    {
-        data = BinaryData::plate_1x_png;
-        size = BinaryData::plate_1x_pngSize;
-    }
-#endif
-#if ZELTO_HAS_PLATE_2X
-    if (twoX)
-    {
-        data = BinaryData::plate_2x_png;
-        size = BinaryData::plate_2x_pngSize;
-    }
-#endif
-
-    if (data == nullptr)
-        return {};
-
-    return juce::ImageFileFormat::loadFrom (data, (size_t)size);
+    const auto* data = twoX ? BinaryData::plate_2x_png : BinaryData::plate_1x_png;
+    const auto size = twoX ? BinaryData::plate_2x_pngSize : BinaryData::plate_1x_pngSize;
+    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
 }
 
 std::shared_ptr<PlateCache> PlateCache::shared()

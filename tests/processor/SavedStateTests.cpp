@@ -260,15 +260,14 @@ TEST (SavedState, HostileBytesNeverCrash)
     p.setStateInformation (cut.getData(), static_cast<int> (cut.getSize()));
 
     // Nesting deep enough to exhaust a recursive parser's stack.
-    juce::String deep = "<HVNClipper>";
+    std::string deep = "<HVNClipper>";
     for (int i = 0; i < 200000; ++i)
-        deep << "<a>";
+        deep += "<a>";
     juce::MemoryBlock deepBlock;
     deepBlock.append ("VC2!", 4);
-    const auto utf8 = deep.toUTF8();
-    const auto length = static_cast<juce::uint32> (deep.getNumBytesAsUTF8());
+    const auto length = static_cast<juce::uint32> (deep.size());
     deepBlock.append (&length, 4);
-    deepBlock.append (utf8.getAddress(), length);
+    deepBlock.append (deep.data(), length);
     p.setStateInformation (deepBlock.getData(), static_cast<int> (deepBlock.getSize()));
 
     SUCCEED();

@@ -124,7 +124,6 @@ TEST_F (PlateCacheTest, AFailedDecodeIsRetriedOnEveryCallUntilItWorks)
 
 TEST (EmbeddedPlates, DecodeAtTheirDesignSizes)
 {
-#if ZELTO_HAS_PLATE_1X && ZELTO_HAS_PLATE_2X
     const auto oneX = hvn::loadPlate (false);
     const auto twoX = hvn::loadPlate (true);
     EXPECT_EQ (oneX.getWidth(), 1075);
@@ -135,9 +134,6 @@ TEST (EmbeddedPlates, DecodeAtTheirDesignSizes)
     auto cache = hvn::PlateCache::shared();
     EXPECT_EQ (cache->plateFor (1.0f).getWidth(), 1075);
     EXPECT_EQ (cache->plateFor (2.0f).getWidth(), 2150);
-#else
-    GTEST_SKIP() << "the plate images are not in resources/ yet";
-#endif
 }
 
 } // namespace
