@@ -13,6 +13,8 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick jackd2
   python3-pil python3-numpy fonttools
 )
+# Only regenerating the fonts (tools/make_fonts.py) needs npm.
+[ "${1:-}" = "--artwork" ] && packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,8 @@
 
 Saira is copied as shipped. IBM Plex Mono carries the Reserved Font Name "Plex",
 so the OFL requires our modified copy to go by another name: "Zelto Mono".
-Run with Debian's python3 (fontTools from the fonttools package) and npm on PATH.
+Run with Debian's python3 (fontTools from the fonttools package) and npm on PATH;
+`bash tools/install-deps.sh --artwork` installs both.
 """
 
 import pathlib
