@@ -10,8 +10,8 @@ packages=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps imagemagick jackd2
-  python3-pil python3-numpy fonttools
+  xvfb xauth xdotool x11-apps x11-utils openbox imagemagick jackd2
+  python3-pil python3-numpy python3-jack-client fonttools
 )
 # Only regenerating the fonts (tools/make_fonts.py) needs npm.
 [ "${1:-}" = "--artwork" ] && packages+=(npm)
