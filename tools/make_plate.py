@@ -162,7 +162,8 @@ def header(s):
     d = np.hypot(X - cx, Y - cy)
     recess(s, sl, d - G.HELP_RADIUS, hexrgb(0x0a0908), depth=0.8)
     s.paint(sl, hexrgb(0x2a2522), 0.7 * s.cover(np.abs(d - (G.HELP_RADIUS - 0.5)) - 0.5))
-    s.text("?", "SairaSemiBold", cap=10.0, cx=cx, cy=cy, tracking=0.0, colour=LABEL, ink_centre=True)
+    # Same size and place as the header draws its own "?" (Saira SemiBold 12, baseline 44.3).
+    s.text("?", "SairaSemiBold", cap=5.2, cx=cx, cy=44.3 - 2.6, tracking=0.0, colour=LABEL, ink_centre=True)
 
 
 def drive(s):
