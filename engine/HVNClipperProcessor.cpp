@@ -1,5 +1,6 @@
 #include "engine/HVNClipperProcessor.h"
 
+#include "editor/HVNClipperEditor.h"
 #include "engine/ParameterLayout.h"
 
 namespace hvn
@@ -26,7 +27,7 @@ bool HVNClipperProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* HVNClipperProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new HVNClipperEditor (*this);
 }
 
 bool HVNClipperProcessor::hasEditor() const { return true; }

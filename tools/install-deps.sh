@@ -10,7 +10,7 @@ packages=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-utils openbox imagemagick jackd2
+  xvfb xauth xdotool x11-apps x11-utils imagemagick jackd2
   python3-pil python3-numpy python3-jack-client fonttools
 )
 # Only regenerating the fonts (tools/make_fonts.py) needs npm.

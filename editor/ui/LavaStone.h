@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace hvn::ui
+{
+
+// One embedded JPEG: where its bytes start and how many there are.
+struct FrameResource
+{
+    const void* data = nullptr;
+    int size = 0;
+};
+
+// The glowing stone inside the drive dial: a 75-frame loop at 30 frames a second, a crusted
+// base layer with a bright layer blended over it by the level, and an orange halo around it.
+// It takes no mouse input, so the dial under it gets every click and wheel event.
+class LavaStone : public juce::Component, public juce::Timer
+{
+public:
+    explicit LavaStone (std::function<float()> source);
+    ~LavaStone() override;
+
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Frame index 0..74 to show now, from wall-clock time.
+    int currentFrame() const;
+    // Frame index for a clock of t frames since the origin; a t a hair below a whole number
+    // counts as that number, and a non-finite t gives 0.
+    static int frameAt (double t);
+    // Level 0..1 to show now; anything non-finite or negative reads as 0.
+    float level() const;
+    // Decodes the current frame (and the bright layer when the level wants it).
+    void updateFrames (float level);
+    void setFrozen (bool shouldBeFrozen);
+    void timerCallback() override;
+
+    bool isFrozen() const noexcept { return frozen; }
+    const juce::Image& getBaseFrame() const noexcept { return baseFrame; }
+    const juce::Image& getOverlayFrame() const noexcept { return overlayFrame; }
+    int getLoadedFrame() const noexcept { return loadedFrame; }
+
+    static constexpr int frameCount = 75;
+    static constexpr float framesPerSecond = 30.0f;
+    static constexpr int fastTimerMs = 33;
+    static constexpr int idleTimerMs = 250;
+    static constexpr int designSize = 520;
+
+private:
+    void updateTimer();
+
+    std::function<float()> levelSource;
+    juce::Image baseFrame;
+    juce::Image overlayFrame;
+    int loadedFrame = -1;
+    juce::Image mask;
+    bool frozen = false;
+    int frozenFrame = 0;
+    float frozenLevel = 0.0f;
+    float lastLevel = -1.0f;
+    double startSeconds = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LavaStone)
+};
+
+} // namespace hvn::ui
