@@ -2,74 +2,20 @@
 """Plays a sine through the standalone Zelto on a JACK server with the dummy back end and
 checks that what comes back is the clipped signal: finite, loud, rich in odd harmonics."""
 
-import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import threading
-import time
 
-import jack
 import numpy as np
 
-RATE = 48000
-PERIOD = 256
+from standalone_session import RATE, StandaloneSession, wait_for
+
 TONE_HZ = 1000.0
 SECONDS = 1.5
 
-SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
-
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="{rate}" audioDeviceBufferSize="{period}"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-"""
-
-
-def wait_for(predicate, seconds, what):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if predicate():
-            return
-        time.sleep(0.1)
-    raise SystemExit("timed out waiting for " + what)
-
 
 def main():
-    standalone = sys.argv[1]
-    server = "zelto-test-%d" % os.getpid()
-    home = tempfile.mkdtemp(prefix="zelto-home-")
-    os.makedirs(os.path.join(home, ".config"))
-    with open(os.path.join(home, ".config", "Zelto.settings"), "w") as f:
-        f.write(SETTINGS.format(rate=RATE, period=PERIOD))
-
-    env = dict(os.environ, HOME=home, JACK_DEFAULT_SERVER=server, JACK_NO_AUDIO_RESERVATION="1")
-    os.environ.update(JACK_DEFAULT_SERVER=server, JACK_NO_AUDIO_RESERVATION="1")
-
-    jackd = subprocess.Popen(["jackd", "-r", "-n", server, "-d", "dummy", "-r", str(RATE), "-p", str(PERIOD)],
-                             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    app = None
-    try:
-        def server_up():
-            try:
-                jack.Client("probe", no_start_server=True, servername=server).close()
-                return True
-            except jack.JackError:
-                return False
-
-        wait_for(server_up, 15, "the JACK server")
-
-        command = [standalone]
-        if not os.environ.get("DISPLAY"):
-            command = ["xvfb-run", "-a"] + command
-        app = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        client = jack.Client("zelto-probe", no_start_server=True, servername=server)
+    with StandaloneSession(sys.argv[1]) as session:
+        client = session.client("zelto-probe")
         wait_for(lambda: len(client.get_ports("Zelto:", is_audio=True)) >= 4, 30, "the standalone's JACK ports")
 
         outs = [client.outports.register("send_%d" % i) for i in (1, 2)]
@@ -104,36 +50,23 @@ def main():
             if not done.wait(SECONDS * 10 + 10):
                 raise SystemExit("no audio came back from the standalone")
 
-        tail = recorded[:, RATE // 2:]
-        if not np.all(np.isfinite(tail)):
-            raise SystemExit("non-finite samples in the output")
-        for c in range(2):
-            x = tail[c].astype(np.float64)
-            rms = np.sqrt(np.mean(x * x))
-            spectrum = np.abs(np.fft.rfft(x * np.hanning(len(x))))
-            bin_of = lambda hz: int(round(hz * len(x) / RATE))
-            fundamental = spectrum[bin_of(TONE_HZ) - 2:bin_of(TONE_HZ) + 3].max()
-            third = spectrum[bin_of(3 * TONE_HZ) - 2:bin_of(3 * TONE_HZ) + 3].max()
-            print("channel %d: rms %.3f, third harmonic %.1f dB below the fundamental"
-                  % (c + 1, rms, 20 * np.log10(fundamental / max(third, 1e-12))))
-            if rms < 0.05:
-                raise SystemExit("channel %d is nearly silent (rms %.4f)" % (c + 1, rms))
-            if third < fundamental * 1e-2:
-                raise SystemExit("channel %d shows no clipping harmonics" % (c + 1))
-        print("standalone processed audio through JACK")
-    finally:
-        if app is not None:
-            app.send_signal(signal.SIGTERM)
-            try:
-                app.wait(10)
-            except subprocess.TimeoutExpired:
-                app.kill()
-        jackd.send_signal(signal.SIGTERM)
-        try:
-            jackd.wait(10)
-        except subprocess.TimeoutExpired:
-            jackd.kill()
-        shutil.rmtree(home, ignore_errors=True)
+    tail = recorded[:, RATE // 2:]
+    if not np.all(np.isfinite(tail)):
+        raise SystemExit("non-finite samples in the output")
+    for c in range(2):
+        x = tail[c].astype(np.float64)
+        rms = np.sqrt(np.mean(x * x))
+        spectrum = np.abs(np.fft.rfft(x * np.hanning(len(x))))
+        bin_of = lambda hz: int(round(hz * len(x) / RATE))
+        fundamental = spectrum[bin_of(TONE_HZ) - 2:bin_of(TONE_HZ) + 3].max()
+        third = spectrum[bin_of(3 * TONE_HZ) - 2:bin_of(3 * TONE_HZ) + 3].max()
+        print("channel %d: rms %.3f, third harmonic %.1f dB below the fundamental"
+              % (c + 1, rms, 20 * np.log10(fundamental / max(third, 1e-12))))
+        if rms < 0.05:
+            raise SystemExit("channel %d is nearly silent (rms %.4f)" % (c + 1, rms))
+        if third < fundamental * 1e-2:
+            raise SystemExit("channel %d shows no clipping harmonics" % (c + 1))
+    print("standalone processed audio through JACK")
 
 
 if __name__ == "__main__":
