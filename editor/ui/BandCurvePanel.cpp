@@ -1,5 +1,6 @@
 #include "editor/ui/BandCurvePanel.h"
 
+#include "editor/ui/ParameterValues.h"
 #include "editor/ui/CurveDrawing.h"
 #include "editor/ui/Palette.h"
 #include "editor/ui/Type.h"
@@ -213,21 +214,12 @@ BandCurvePanel::Band BandCurvePanel::handleAt (juce::Point<float> p) const
 
 double BandCurvePanel::parameterValue (const juce::String& paramID) const
 {
-    auto* param = apvts.getParameter (paramID);
-    if (param == nullptr)
-        return 0.0;
-    const auto& range = param->getNormalisableRange();
-    return static_cast<double> (
-        range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, param->getValue()))));
+    return plainParameterValue (apvts, paramID);
 }
 
-void BandCurvePanel::setParameterValue (const juce::String& paramID, double hz)
+void BandCurvePanel::setParameterValue (const juce::String& paramID, double value)
 {
-    auto* param = apvts.getParameter (paramID);
-    if (param == nullptr)
-        return;
-    const auto& range = param->getNormalisableRange();
-    param->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (static_cast<float> (hz))));
+    setPlainParameterValue (apvts, paramID, value);
 }
 
 juce::Point<float> BandCurvePanel::canvasPoint (const juce::MouseEvent& e) const

@@ -1,5 +1,6 @@
 #include "editor/ui/TransferCurvePanel.h"
 
+#include "editor/ui/ParameterValues.h"
 #include "editor/ui/CurveDrawing.h"
 #include "editor/ui/Palette.h"
 #include "editor/ui/Type.h"
@@ -141,21 +142,12 @@ bool TransferCurvePanel::hitHandle (juce::Point<float> p) const
 
 double TransferCurvePanel::parameterValue (const juce::String& paramID) const
 {
-    auto* param = apvts.getParameter (paramID);
-    if (param == nullptr)
-        return 0.0;
-    const auto& range = param->getNormalisableRange();
-    return static_cast<double> (
-        range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, param->getValue()))));
+    return plainParameterValue (apvts, paramID);
 }
 
 void TransferCurvePanel::setParameterValue (const juce::String& paramID, double value)
 {
-    auto* param = apvts.getParameter (paramID);
-    if (param == nullptr)
-        return;
-    const auto& range = param->getNormalisableRange();
-    param->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (static_cast<float> (value))));
+    setPlainParameterValue (apvts, paramID, value);
 }
 
 juce::RangedAudioParameter* TransferCurvePanel::symmetryParameter() const
