@@ -14,8 +14,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int channels = 2;
 
-template <typename Sample>
-juce::AudioBuffer<Sample> programme()
+template <typename Sample> juce::AudioBuffer<Sample> programme()
 {
     juce::AudioBuffer<Sample> b (channels, blockSize);
     for (int c = 0; c < channels; ++c)
@@ -24,8 +23,7 @@ juce::AudioBuffer<Sample> programme()
     return b;
 }
 
-template <typename Sample>
-void processorBlocks (benchmark::State& state)
+template <typename Sample> void processorBlocks (benchmark::State& state)
 {
     const bool moving = state.range (0) != 0;
     juce::ScopedJuceInitialiser_GUI juce;

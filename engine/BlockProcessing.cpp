@@ -11,7 +11,7 @@ namespace hvn
 void HVNClipperProcessor::loadModelIntoEngines (int version)
 {
     const auto& row = dsp::findModel (version);
-    for (auto* engine : { &engineFloat, &engineDouble })
+    for (auto* engine : {&engineFloat, &engineDouble})
     {
         engine->config = row.config;
         engine->applyModelConfig();
@@ -91,8 +91,7 @@ void HVNClipperProcessor::processSamples (juce::AudioBuffer<Sample>& buffer, dsp
     dsp::processEngineBlock (engine, buffer.getArrayOfWritePointers(), n, numSamples);
 }
 
-template <typename Sample>
-void HVNClipperProcessor::passThroughBypassed (juce::AudioBuffer<Sample>& buffer)
+template <typename Sample> void HVNClipperProcessor::passThroughBypassed (juce::AudioBuffer<Sample>& buffer)
 {
     blockCounter.fetch_add (1);
 

@@ -16,26 +16,53 @@ HVNClipperProcessor::HVNClipperProcessor()
         rawValues[i] = parameters.getRawParameterValue (parameterIds[i]);
 }
 
-const juce::String HVNClipperProcessor::getName() const { return "Zelto"; }
+const juce::String HVNClipperProcessor::getName() const
+{
+    return "Zelto";
+}
 
 void HVNClipperProcessor::releaseResources() {}
 
-bool HVNClipperProcessor::supportsDoublePrecisionProcessing() const { return true; }
-double HVNClipperProcessor::getTailLengthSeconds() const { return 0.25; }
-bool HVNClipperProcessor::acceptsMidi() const { return false; }
-bool HVNClipperProcessor::producesMidi() const { return false; }
+bool HVNClipperProcessor::supportsDoublePrecisionProcessing() const
+{
+    return true;
+}
+double HVNClipperProcessor::getTailLengthSeconds() const
+{
+    return 0.25;
+}
+bool HVNClipperProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool HVNClipperProcessor::producesMidi() const
+{
+    return false;
+}
 
 juce::AudioProcessorEditor* HVNClipperProcessor::createEditor()
 {
     return new HVNClipperEditor (*this);
 }
 
-bool HVNClipperProcessor::hasEditor() const { return true; }
+bool HVNClipperProcessor::hasEditor() const
+{
+    return true;
+}
 
-int HVNClipperProcessor::getNumPrograms() { return 1; }
-int HVNClipperProcessor::getCurrentProgram() { return 0; }
+int HVNClipperProcessor::getNumPrograms()
+{
+    return 1;
+}
+int HVNClipperProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void HVNClipperProcessor::setCurrentProgram (int) {}
-const juce::String HVNClipperProcessor::getProgramName (int) { return "Default"; }
+const juce::String HVNClipperProcessor::getProgramName (int)
+{
+    return "Default";
+}
 void HVNClipperProcessor::changeProgramName (int, const juce::String&) {}
 
 bool HVNClipperProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

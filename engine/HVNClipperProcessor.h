@@ -54,27 +54,25 @@ public:
     void setModelVersion (int version);
 
     juce::AudioProcessorValueTreeState parameters;
-    std::array<std::atomic<float>*, 10> rawValues {};
+    std::array<std::atomic<float>*, 10> rawValues{};
 
     dsp::ClipperEngine engineFloat;
     dsp::ClipperEngine engineDouble;
     HeatMeter meter;
 
-    std::atomic<float> heatLevel { 0.0f };
-    std::atomic<int> blockCounter { 0 };
-    std::atomic<int> requestedModel { 1 };
-    std::atomic<int> savedModel { 1 };
-    std::atomic<bool> resetPending { true };
+    std::atomic<float> heatLevel{0.0f};
+    std::atomic<int> blockCounter{0};
+    std::atomic<int> requestedModel{1};
+    std::atomic<int> savedModel{1};
+    std::atomic<bool> resetPending{true};
 
 private:
     void applyModelChange();
     void loadModelIntoEngines (int version);
 
-    template <typename Sample>
-    void processSamples (juce::AudioBuffer<Sample>& buffer, dsp::ClipperEngine& engine);
+    template <typename Sample> void processSamples (juce::AudioBuffer<Sample>& buffer, dsp::ClipperEngine& engine);
 
-    template <typename Sample>
-    void passThroughBypassed (juce::AudioBuffer<Sample>& buffer);
+    template <typename Sample> void passThroughBypassed (juce::AudioBuffer<Sample>& buffer);
 
     int appliedModel = 1;
 

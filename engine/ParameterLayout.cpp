@@ -13,13 +13,12 @@ namespace
 juce::NormalisableRange<float> logHzRange (float start, float end)
 {
     return juce::NormalisableRange<float> (
-        start,
-        end,
+        start, end,
         [] (float rangeStart, float rangeEnd, float x) { return rangeStart * std::pow (rangeEnd / rangeStart, x); },
-        [] (float rangeStart, float rangeEnd, float v) {
-            return std::log (v / rangeStart) / std::log (rangeEnd / rangeStart);
-        },
-        [] (float rangeStart, float rangeEnd, float v) { return v < rangeStart ? rangeStart : std::min (v, rangeEnd); });
+        [] (float rangeStart, float rangeEnd, float v)
+        { return std::log (v / rangeStart) / std::log (rangeEnd / rangeStart); },
+        [] (float rangeStart, float rangeEnd, float v)
+        { return v < rangeStart ? rangeStart : std::min (v, rangeEnd); });
 }
 
 juce::NormalisableRange<float> linearRange (float start, float end)
@@ -29,16 +28,11 @@ juce::NormalisableRange<float> linearRange (float start, float end)
 
 } // namespace
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::String& id,
-                                                               const juce::String& name,
-                                                               juce::NormalisableRange<float> range,
-                                                               float defaultValue,
+std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::String& id, const juce::String& name,
+                                                               juce::NormalisableRange<float> range, float defaultValue,
                                                                ValueToText valueToText)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 },
-                                                        name,
-                                                        range,
-                                                        defaultValue,
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 1}, name, range, defaultValue,
                                                         juce::AudioParameterFloatAttributes()
                                                             .withStringFromValueFunction (std::move (valueToText))
                                                             .withValueFromStringFunction (valueFromText));

@@ -47,7 +47,7 @@ bool nestingWithinLimit (const char* text, size_t length)
                 break;
         }
         const bool selfClosing = j < length && text[j - 1] == '/';
-        if (! selfClosing && ++depth > maximumNesting)
+        if (!selfClosing && ++depth > maximumNesting)
             return false;
         i = j;
     }
@@ -76,10 +76,11 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     juce::MemoryBlock text (length + 4, true);
     text.copyFrom (bytes + 8, 0, length);
 
-    if (! nestingWithinLimit (static_cast<const char*> (text.getData()), length))
+    if (!nestingWithinLimit (static_cast<const char*> (text.getData()), length))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), static_cast<int> (length)));
+    return juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (text.getData()), static_cast<int> (length)));
 }
 
 int parseModelNumber (const juce::String& text)
@@ -120,7 +121,7 @@ void HVNClipperProcessor::getStateInformation (juce::MemoryBlock& destData)
 void HVNClipperProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     auto xml = readStateXml (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    if (xml == nullptr || !xml->hasTagName (parameters.state.getType()))
         return;
 
     if (xml->hasAttribute ("modelVersion"))
@@ -141,7 +142,7 @@ void HVNClipperProcessor::setStateInformation (const void* data, int sizeInBytes
     // lacks a parameter restores its default instead.
     for (const auto* id : parameterIds)
     {
-        if (! tree.getChildWithProperty ("id", id).isValid())
+        if (!tree.getChildWithProperty ("id", id).isValid())
         {
             const auto* parameter = parameters.getParameter (id);
             juce::ValueTree child ("PARAM");

@@ -15,10 +15,16 @@ struct Expected
 };
 
 const Expected expectedParameters[] = {
-    { "Input Gain", 0.0f, "0.0 dB" },    { "Drive", 10.0f, "10.0 dB" }, { "Tone", 112.0f, "112 Hz" },
-    { "Symmetry", 0.0f, "0 %" },        { "Clip Filter", 12549.0f, "12549 Hz" }, { "Mix", 50.0f, "50 %" },
-    { "LP Filter", 15000.0f, "15000 Hz" }, { "High Shelf Freq", 4000.0f, "4000 Hz" },
-    { "High Shelf Gain", 0.0f, "0.0 dB" }, { "Output Gain", 0.0f, "0.0 dB" },
+    {"Input Gain", 0.0f, "0.0 dB"},
+    {"Drive", 10.0f, "10.0 dB"},
+    {"Tone", 112.0f, "112 Hz"},
+    {"Symmetry", 0.0f, "0 %"},
+    {"Clip Filter", 12549.0f, "12549 Hz"},
+    {"Mix", 50.0f, "50 %"},
+    {"LP Filter", 15000.0f, "15000 Hz"},
+    {"High Shelf Freq", 4000.0f, "4000 Hz"},
+    {"High Shelf Gain", 0.0f, "0.0 dB"},
+    {"Output Gain", 0.0f, "0.0 dB"},
 };
 
 TEST (HostedPlugin, DescribesItselfAsTheHostSeesIt)
@@ -89,9 +95,13 @@ TEST (HostedPlugin, ParsesTypedTextIntoTheRange)
         const char* shownAfter;
     };
     const Case cases[] = {
-        { "Mix", "12,5 %", "100 %" },        { "Tone", "1.2k", "20 Hz" },        { "Tone", "440", "440 Hz" },
-        { "Drive", "-3.5 dB", "0.0 dB" },    { "Input Gain", "-3.5 dB", "-3.5 dB" }, { "Clip Filter", "abc", "20 Hz" },
-        { "LP Filter", "99999", "20000 Hz" },
+        {"Mix", "12,5 %", "100 %"},
+        {"Tone", "1.2k", "20 Hz"},
+        {"Tone", "440", "440 Hz"},
+        {"Drive", "-3.5 dB", "0.0 dB"},
+        {"Input Gain", "-3.5 dB", "-3.5 dB"},
+        {"Clip Filter", "abc", "20 Hz"},
+        {"LP Filter", "99999", "20000 Hz"},
     };
     for (const auto& c : cases)
     {
@@ -114,11 +124,11 @@ TEST (HostedPlugin, AcceptsMatchingMonoOrStereoLayoutsOnly)
         const char* why;
     };
     const Case cases[] = {
-        { Set::stereo(), Set::stereo(), true, "stereo" },
-        { Set::mono(), Set::mono(), true, "mono" },
-        { Set::mono(), Set::stereo(), false, "mono to stereo" },
-        { Set::stereo(), Set::mono(), false, "stereo to mono" },
-        { Set::create5point1(), Set::create5point1(), false, "5.1" },
+        {Set::stereo(), Set::stereo(), true, "stereo"},
+        {Set::mono(), Set::mono(), true, "mono"},
+        {Set::mono(), Set::stereo(), false, "mono to stereo"},
+        {Set::stereo(), Set::mono(), false, "stereo to mono"},
+        {Set::create5point1(), Set::create5point1(), false, "5.1"},
     };
     for (const auto& c : cases)
     {
@@ -166,7 +176,7 @@ int savedModelVersion (juce::AudioPluginInstance& plugin)
     juce::MemoryBlock state;
     plugin.getStateInformation (state);
     const auto component = hosttest::componentState (state);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int)component.getSize());
     EXPECT_NE (xml, nullptr);
     const auto* bytes = static_cast<const char*> (component.getData());
     const std::string raw (bytes, bytes + component.getSize());
@@ -182,12 +192,12 @@ TEST (HostedPlugin, ModelNumberSurvivesTheHostRoundTrip)
 
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
-    for (const auto* version : { "3", "7", "-1" })
+    for (const auto* version : {"3", "7", "-1"})
     {
         const auto edited = hosttest::withComponentState (
             state, hosttest::withModelVersion (hosttest::componentState (state), version));
         auto other = hosttest::loadPlugin();
-        other->setStateInformation (edited.getData(), (int) edited.getSize());
+        other->setStateInformation (edited.getData(), (int)edited.getSize());
         EXPECT_EQ (savedModelVersion (*other), juce::String (version).getIntValue()) << version;
     }
 }

@@ -18,14 +18,15 @@ hvn::ParamSnapshot snapshotFromState (juce::AudioPluginInstance& plugin)
     juce::MemoryBlock state;
     plugin.getStateInformation (state);
     const auto component = hosttest::componentState (state);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int)component.getSize());
     hvn::ParamSnapshot s;
     if (xml == nullptr)
     {
         ADD_FAILURE() << "no state";
         return s;
     }
-    auto value = [&] (const char* id) {
+    auto value = [&] (const char* id)
+    {
         auto* child = xml->getChildByAttribute ("id", id);
         EXPECT_NE (child, nullptr) << id;
         return child == nullptr ? 0.0 : static_cast<double> (static_cast<float> (child->getDoubleAttribute ("value")));
@@ -50,17 +51,18 @@ void setByText (juce::AudioPluginInstance& plugin, const char* name, const char*
     p->setValueNotifyingHost (p->getValueForText (text));
 }
 
-template <typename Sample>
-void fillSignal (juce::AudioBuffer<Sample>& b, double fs, int offset, std::mt19937& rng)
+template <typename Sample> void fillSignal (juce::AudioBuffer<Sample>& b, double fs, int offset, std::mt19937& rng)
 {
     std::uniform_real_distribution<double> noise (-0.25, 0.25);
     for (int c = 0; c < b.getNumChannels(); ++c)
         for (int k = 0; k < b.getNumSamples(); ++k)
-            b.setSample (c, k, static_cast<Sample> (0.9 * std::sin (2.0 * 3.141592653589793 * (97.0 + 51.0 * c) * (offset + k) / fs) + noise (rng)));
+            b.setSample (
+                c, k,
+                static_cast<Sample> (0.9 * std::sin (2.0 * 3.141592653589793 * (97.0 + 51.0 * c) * (offset + k) / fs) +
+                                     noise (rng)));
 }
 
-template <typename Sample>
-bool bitEqual (Sample a, Sample b)
+template <typename Sample> bool bitEqual (Sample a, Sample b)
 {
     return std::memcmp (&a, &b, sizeof (Sample)) == 0;
 }
@@ -73,8 +75,7 @@ struct RenderCase
 
 // Renders through the hosted plug-in and through the engine run directly, block by block,
 // with a parameter automated part-way; they must agree to the bit and stay clean.
-template <typename Sample>
-void renderAndCompare (const RenderCase& rc, int totalSamples)
+template <typename Sample> void renderAndCompare (const RenderCase& rc, int totalSamples)
 {
     auto plugin = hosttest::loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -109,7 +110,7 @@ void renderAndCompare (const RenderCase& rc, int totalSamples)
     bool automated = false;
     for (int pos = 0; pos < totalSamples; pos += rc.blockSize)
     {
-        if (! automated && pos >= automateAt)
+        if (!automated && pos >= automateAt)
         {
             setByText (*plugin, "Drive", "41");
             setByText (*plugin, "LP Filter", "6000");
@@ -139,9 +140,9 @@ void renderAndCompare (const RenderCase& rc, int totalSamples)
 }
 
 const RenderCase sweep[] = {
-    { 22050.0, 1 },    { 22050.0, 4096 }, { 32000.0, 100 },  { 44100.0, 1 },    { 44100.0, 64 },  { 44100.0, 441 },
-    { 48000.0, 512 },  { 48000.0, 4096 }, { 88200.0, 256 },  { 96000.0, 17 },   { 96000.0, 1024 }, { 176400.0, 2048 },
-    { 192000.0, 1 },   { 192000.0, 4096 },
+    {22050.0, 1},    {22050.0, 4096},  {32000.0, 100},  {44100.0, 1},     {44100.0, 64},
+    {44100.0, 441},  {48000.0, 512},   {48000.0, 4096}, {88200.0, 256},   {96000.0, 17},
+    {96000.0, 1024}, {176400.0, 2048}, {192000.0, 1},   {192000.0, 4096},
 };
 
 TEST (HostedRender, SinglePrecisionMatchesTheEngineAtEveryRateAndBlockSize)

@@ -44,7 +44,7 @@ namespace hosttest
 juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
 {
     juce::MemoryBlock result;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
         if (auto* child = xml->getChildByName ("IComponent"))
             result.fromBase64Encoding (child->getAllSubText());
     return result;
@@ -53,7 +53,7 @@ juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
 juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
 {
     juce::MemoryBlock result;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
     {
         if (auto* child = xml->getChildByName ("IComponent"))
         {
@@ -67,9 +67,10 @@ juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const 
 
 juce::MemoryBlock withModelVersion (const juce::MemoryBlock& component, const juce::String& version)
 {
-    auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int)component.getSize());
     EXPECT_NE (xml, nullptr);
-    const auto ourSize = 8 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4) + 1;
+    const auto ourSize =
+        8 + (size_t)juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4) + 1;
     xml->setAttribute ("modelVersion", version);
 
     juce::MemoryBlock result;

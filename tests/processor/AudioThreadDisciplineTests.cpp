@@ -16,9 +16,9 @@ extern "C" void __libc_free (void*);
 
 namespace
 {
-std::atomic<bool> watching { false };
-std::atomic<int> allocations { 0 };
-std::atomic<int> locks { 0 };
+std::atomic<bool> watching{false};
+std::atomic<int> allocations{0};
+std::atomic<int> locks{0};
 
 void noteAllocation()
 {
@@ -122,8 +122,7 @@ void runBlocks (hvn::HVNClipperProcessor& p, juce::AudioBuffer<Sample>& buffer, 
     }
 }
 
-template <typename Sample>
-void expectQuietAudioThread()
+template <typename Sample> void expectQuietAudioThread()
 {
     hvn::HVNClipperProcessor p;
     rig::prepare (p, 48000.0, 512);
@@ -139,12 +138,12 @@ void expectQuietAudioThread()
         bool bypassed;
     };
     const Step steps[] = {
-        { "steady blocks", [] {}, false },
-        { "a moving ramp", [&] { rig::setPlain (p, "drive", 35.0f); }, false },
-        { "a model change", [&] { p.setModelVersion (3); }, false },
-        { "a state restore", [&] { p.setStateInformation (state.getData(), (int) state.getSize()); }, false },
-        { "bypassed blocks", [] {}, true },
-        { "a model change while bypassed", [&] { p.setModelVersion (4); }, true },
+        {"steady blocks", [] {}, false},
+        {"a moving ramp", [&] { rig::setPlain (p, "drive", 35.0f); }, false},
+        {"a model change", [&] { p.setModelVersion (3); }, false},
+        {"a state restore", [&] { p.setStateInformation (state.getData(), (int)state.getSize()); }, false},
+        {"bypassed blocks", [] {}, true},
+        {"a model change while bypassed", [&] { p.setModelVersion (4); }, true},
     };
 
     for (const auto& step : steps)

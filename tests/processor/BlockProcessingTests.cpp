@@ -13,9 +13,9 @@ struct Setting
     float value;
 };
 
-const Setting busySetting[] = { { "inputGain", 4.5f }, { "drive", 27.0f },   { "tone", 180.0f },   { "symmetry", 35.0f },
-                                { "clipFilter", 7000.0f }, { "mix", 70.0f }, { "lpFilter", 11000.0f }, { "shelfFreq", 2500.0f },
-                                { "shelfGain", -4.0f },  { "outputGain", -2.0f } };
+const Setting busySetting[] = {
+    {"inputGain", 4.5f}, {"drive", 27.0f},       {"tone", 180.0f},       {"symmetry", 35.0f},  {"clipFilter", 7000.0f},
+    {"mix", 70.0f},      {"lpFilter", 11000.0f}, {"shelfFreq", 2500.0f}, {"shelfGain", -4.0f}, {"outputGain", -2.0f}};
 
 void applySetting (hvn::HVNClipperProcessor& p)
 {
@@ -25,8 +25,7 @@ void applySetting (hvn::HVNClipperProcessor& p)
 
 // Runs the processor and the engine side by side over blocks of varying size, with a
 // parameter change half-way so a ramp moves across block boundaries.
-template <typename Sample>
-void expectProcessorMatchesEngine (int model, double fs, const rig::Set& layout)
+template <typename Sample> void expectProcessorMatchesEngine (int model, double fs, const rig::Set& layout)
 {
     hvn::HVNClipperProcessor p;
     applySetting (p);
@@ -37,7 +36,7 @@ void expectProcessorMatchesEngine (int model, double fs, const rig::Set& layout)
     rig::DirectEngine direct (hvn::dsp::findModel (model).config, fs, channels, p.snapshotParameters());
 
     const auto input = rig::testSignal<Sample> (channels, 6000, fs);
-    const int sizes[] = { 1, 64, 511, 7, 1024, 333 };
+    const int sizes[] = {1, 64, 511, 7, 1024, 333};
     juce::MidiBuffer midi;
     int pos = 0;
     for (int round = 0; pos < input.getNumSamples(); ++round)
@@ -101,7 +100,7 @@ TEST (BlockProcessing, ModelChangeTakesEffectAtTheNextProcessedBlockOnly)
 
     p.setModelVersion (3);
     p.processBlock (buffer, midi);
-    for (const auto* e : { &p.engineFloat, &p.engineDouble })
+    for (const auto* e : {&p.engineFloat, &p.engineDouble})
     {
         EXPECT_EQ (e->config.clipVariant, 3);
         EXPECT_EQ (e->clipper.variant, 3);
@@ -135,7 +134,7 @@ TEST (BlockProcessing, BypassPassesAudioFreezesTheEnginesAndDecaysTheMeter)
     juce::MidiBuffer midi;
     for (int i = 0; i < 100; ++i)
     {
-        auto loud = rig::testSignal<float> (2, 480, 48000.0, (unsigned) i);
+        auto loud = rig::testSignal<float> (2, 480, 48000.0, (unsigned)i);
         p.processBlock (loud, midi);
     }
     const float heatBefore = p.heatLevel.load();
@@ -162,7 +161,7 @@ TEST (BlockProcessing, EmptyBlocksCountApplyTheModelAndConsumeAResetButTouchNoth
     {
         int channels, samples;
     };
-    for (const auto c : { Case { 2, 0 }, Case { 0, 64 }, Case { 0, 0 } })
+    for (const auto c : {Case{2, 0}, Case{0, 64}, Case{0, 0}})
     {
         hvn::HVNClipperProcessor p;
         rig::prepare (p, 48000.0, 64);
@@ -281,7 +280,7 @@ TEST (BlockProcessing, PrepareAtAnUnusableRateFallsBackTo44100)
     {
         double requested, engineRate, meterRate;
     };
-    for (const auto c : { Case { 0.0, 44100.0, 44100.0 }, Case { -48000.0, 44100.0, 44100.0 }, Case { 500.0, 500.0, 44100.0 } })
+    for (const auto c : {Case{0.0, 44100.0, 44100.0}, Case{-48000.0, 44100.0, 44100.0}, Case{500.0, 500.0, 44100.0}})
     {
         hvn::HVNClipperProcessor p;
         p.prepareToPlay (c.requested, 64);
@@ -294,8 +293,8 @@ TEST (BlockProcessing, PrepareAtAnUnusableRateFallsBackTo44100)
 
 TEST (BlockProcessing, RecoversFromNonFiniteInputAndNeverOutputsSubnormals)
 {
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity() };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
     for (const float value : bad)
     {
         hvn::HVNClipperProcessor p;
@@ -310,7 +309,7 @@ TEST (BlockProcessing, RecoversFromNonFiniteInputAndNeverOutputsSubnormals)
 
         for (int i = 0; i < 40; ++i)
         {
-            auto normal = rig::testSignal<float> (2, 256, 48000.0, (unsigned) i);
+            auto normal = rig::testSignal<float> (2, 256, 48000.0, (unsigned)i);
             p.processBlock (normal, midi);
             if (i < 2)
                 continue;

@@ -15,16 +15,16 @@ struct Expected
 };
 
 const Expected expectedParameters[] = {
-    { "inputGain", "Input Gain", -30.0f, 30.0f, 0.0f, "0.0 dB" },
-    { "drive", "Drive", 0.0f, 50.0f, 10.0f, "10.0 dB" },
-    { "tone", "Tone", 20.0f, 20000.0f, 112.0f, "112 Hz" },
-    { "symmetry", "Symmetry", -100.0f, 100.0f, 0.0f, "0 %" },
-    { "clipFilter", "Clip Filter", 20.0f, 20000.0f, 12549.0f, "12549 Hz" },
-    { "mix", "Mix", 0.0f, 100.0f, 50.0f, "50 %" },
-    { "lpFilter", "LP Filter", 20.0f, 20000.0f, 15000.0f, "15000 Hz" },
-    { "shelfFreq", "High Shelf Freq", 20.0f, 20000.0f, 4000.0f, "4000 Hz" },
-    { "shelfGain", "High Shelf Gain", -30.0f, 30.0f, 0.0f, "0.0 dB" },
-    { "outputGain", "Output Gain", -30.0f, 30.0f, 0.0f, "0.0 dB" },
+    {"inputGain", "Input Gain", -30.0f, 30.0f, 0.0f, "0.0 dB"},
+    {"drive", "Drive", 0.0f, 50.0f, 10.0f, "10.0 dB"},
+    {"tone", "Tone", 20.0f, 20000.0f, 112.0f, "112 Hz"},
+    {"symmetry", "Symmetry", -100.0f, 100.0f, 0.0f, "0 %"},
+    {"clipFilter", "Clip Filter", 20.0f, 20000.0f, 12549.0f, "12549 Hz"},
+    {"mix", "Mix", 0.0f, 100.0f, 50.0f, "50 %"},
+    {"lpFilter", "LP Filter", 20.0f, 20000.0f, 15000.0f, "15000 Hz"},
+    {"shelfFreq", "High Shelf Freq", 20.0f, 20000.0f, 4000.0f, "4000 Hz"},
+    {"shelfGain", "High Shelf Gain", -30.0f, 30.0f, 0.0f, "0.0 dB"},
+    {"outputGain", "Output Gain", -30.0f, 30.0f, 0.0f, "0.0 dB"},
 };
 
 juce::RangedAudioParameter& param (hvn::HVNClipperProcessor& p, const char* id)
@@ -62,15 +62,16 @@ TEST (Parameters, SnapshotAfterConstructionEqualsTheDefaults)
 {
     hvn::HVNClipperProcessor p;
     const auto s = p.snapshotParameters();
-    const double values[] = { s.inputGain, s.drive, s.tone, s.symmetry, s.clipFilter,
-                              s.mix, s.lpFilter, s.shelfFreq, s.shelfGain, s.outputGain };
+    const double values[] = {s.inputGain, s.drive,    s.tone,      s.symmetry,  s.clipFilter,
+                             s.mix,       s.lpFilter, s.shelfFreq, s.shelfGain, s.outputGain};
     const hvn::ParamSnapshot d;
-    const double defaults[] = { d.inputGain, d.drive, d.tone, d.symmetry, d.clipFilter,
-                                d.mix, d.lpFilter, d.shelfFreq, d.shelfGain, d.outputGain };
+    const double defaults[] = {d.inputGain, d.drive,    d.tone,      d.symmetry,  d.clipFilter,
+                               d.mix,       d.lpFilter, d.shelfFreq, d.shelfGain, d.outputGain};
     for (int i = 0; i < 10; ++i)
     {
         // The tree stores a normalised float, so a logarithmic default comes back within float rounding.
-        EXPECT_NEAR (values[i], expectedParameters[i].defaultValue, 1e-6 * expectedParameters[i].defaultValue) << expectedParameters[i].id;
+        EXPECT_NEAR (values[i], expectedParameters[i].defaultValue, 1e-6 * expectedParameters[i].defaultValue)
+            << expectedParameters[i].id;
         EXPECT_EQ (defaults[i], static_cast<double> (expectedParameters[i].defaultValue)) << expectedParameters[i].id;
     }
 }
@@ -94,13 +95,13 @@ TEST (ValueTexts, FormatAsTheHostShowsThem)
         const char* text;
     };
     const Case cases[] = {
-        { hvn::decibelText, 0.0f, "0.0 dB" },       { hvn::decibelText, 10.0f, "10.0 dB" },
-        { hvn::decibelText, -30.0f, "-30.0 dB" },   { hvn::decibelText, 12.34f, "12.3 dB" },
-        { hvn::percentText, 50.0f, "50 %" },        { hvn::percentText, 12.5f, "12 %" },
-        { hvn::percentText, 13.5f, "14 %" },        { hvn::percentText, -0.5f, "0 %" },
-        { hvn::percentText, 2.5f, "2 %" },          { hvn::percentText, 3.5f, "4 %" },
-        { hvn::hertzText, 12549.0f, "12549 Hz" },   { hvn::hertzText, 20000.0f, "20000 Hz" },
-        { hvn::hertzText, 111.5f, "112 Hz" },
+        {hvn::decibelText, 0.0f, "0.0 dB"},     {hvn::decibelText, 10.0f, "10.0 dB"},
+        {hvn::decibelText, -30.0f, "-30.0 dB"}, {hvn::decibelText, 12.34f, "12.3 dB"},
+        {hvn::percentText, 50.0f, "50 %"},      {hvn::percentText, 12.5f, "12 %"},
+        {hvn::percentText, 13.5f, "14 %"},      {hvn::percentText, -0.5f, "0 %"},
+        {hvn::percentText, 2.5f, "2 %"},        {hvn::percentText, 3.5f, "4 %"},
+        {hvn::hertzText, 12549.0f, "12549 Hz"}, {hvn::hertzText, 20000.0f, "20000 Hz"},
+        {hvn::hertzText, 111.5f, "112 Hz"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.format (c.value, 3), c.text) << c.value;
@@ -114,7 +115,7 @@ TEST (ValueTexts, ParsingDropsEverythingButDigitsSignAndPoint)
         float value;
     };
     const Case cases[] = {
-        { "12,5 %", 125.0f }, { "-3.5 dB", -3.5f }, { "1.2k", 1.2f }, { "abc", 0.0f }, { "", 0.0f }, { "  42 Hz", 42.0f },
+        {"12,5 %", 125.0f}, {"-3.5 dB", -3.5f}, {"1.2k", 1.2f}, {"abc", 0.0f}, {"", 0.0f}, {"  42 Hz", 42.0f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (hvn::valueFromText (c.text), c.value) << c.text;
@@ -130,9 +131,9 @@ TEST (ValueTexts, HostTextLandsInsideTheRange)
         float plain;
     };
     const Case cases[] = {
-        { "mix", "12,5 %", 100.0f },   { "tone", "1.2k", 20.0f },     { "tone", "abc", 20.0f },
-        { "tone", "99999", 20000.0f }, { "drive", "-3.5 dB", 0.0f },  { "inputGain", "-3.5 dB", -3.5f },
-        { "symmetry", "-250", -100.0f },
+        {"mix", "12,5 %", 100.0f},     {"tone", "1.2k", 20.0f},    {"tone", "abc", 20.0f},
+        {"tone", "99999", 20000.0f},   {"drive", "-3.5 dB", 0.0f}, {"inputGain", "-3.5 dB", -3.5f},
+        {"symmetry", "-250", -100.0f},
     };
     for (const auto& c : cases)
     {
@@ -157,7 +158,7 @@ TEST (LogFrequencyRange, MapsInSinglePrecision)
     {
         float hz, normalised;
     };
-    const Case defaults[] = { { 112.0f, 0.249396f }, { 12549.0f, 0.932526f }, { 15000.0f, 0.958354f }, { 4000.0f, 0.767010f } };
+    const Case defaults[] = {{112.0f, 0.249396f}, {12549.0f, 0.932526f}, {15000.0f, 0.958354f}, {4000.0f, 0.767010f}};
     for (const auto& c : defaults)
         EXPECT_NEAR (range.convertTo0to1 (c.hz), c.normalised, 1e-6f) << c.hz;
 

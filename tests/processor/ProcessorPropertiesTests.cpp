@@ -62,16 +62,16 @@ TEST (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
         const char* why;
     };
     const Case cases[] = {
-        { Set::mono(), Set::mono(), true, "mono to mono" },
-        { Set::stereo(), Set::stereo(), true, "stereo to stereo" },
-        { Set::mono(), Set::stereo(), false, "mono to stereo" },
-        { Set::stereo(), Set::mono(), false, "stereo to mono" },
-        { Set::disabled(), Set::stereo(), false, "no input" },
-        { Set::disabled(), Set::mono(), false, "no input, mono out" },
-        { Set::stereo(), Set::disabled(), false, "no output" },
-        { Set::disabled(), Set::disabled(), false, "nothing at all" },
-        { Set::create5point1(), Set::create5point1(), false, "5.1 both sides" },
-        { Set::createLCR(), Set::createLCR(), false, "LCR both sides" },
+        {Set::mono(), Set::mono(), true, "mono to mono"},
+        {Set::stereo(), Set::stereo(), true, "stereo to stereo"},
+        {Set::mono(), Set::stereo(), false, "mono to stereo"},
+        {Set::stereo(), Set::mono(), false, "stereo to mono"},
+        {Set::disabled(), Set::stereo(), false, "no input"},
+        {Set::disabled(), Set::mono(), false, "no input, mono out"},
+        {Set::stereo(), Set::disabled(), false, "no output"},
+        {Set::disabled(), Set::disabled(), false, "nothing at all"},
+        {Set::create5point1(), Set::create5point1(), false, "5.1 both sides"},
+        {Set::createLCR(), Set::createLCR(), false, "LCR both sides"},
     };
 
     hvn::HVNClipperProcessor p;

@@ -38,7 +38,9 @@ juce::AudioBuffer<Sample> testSignal (int channels, int samples, double fs, unsi
     std::uniform_real_distribution<double> noise (-0.3, 0.3);
     for (int c = 0; c < channels; ++c)
         for (int k = 0; k < samples; ++k)
-            b.setSample (c, k, static_cast<Sample> (0.8 * std::sin (2.0 * 3.141592653589793 * (110.0 + 37.0 * c) * k / fs) + noise (rng)));
+            b.setSample (c, k,
+                         static_cast<Sample> (0.8 * std::sin (2.0 * 3.141592653589793 * (110.0 + 37.0 * c) * k / fs) +
+                                              noise (rng)));
     return b;
 }
 
@@ -57,11 +59,11 @@ struct DirectEngine
         engine.snapToTargets();
     }
 
-    template <typename Sample>
-    void process (juce::AudioBuffer<Sample>& b, const hvn::ParamSnapshot& s)
+    template <typename Sample> void process (juce::AudioBuffer<Sample>& b, const hvn::ParamSnapshot& s)
     {
         engine.setTargets (s);
-        hvn::dsp::processEngineBlock (engine, b.getArrayOfWritePointers(), std::min (b.getNumChannels(), 2), b.getNumSamples());
+        hvn::dsp::processEngineBlock (engine, b.getArrayOfWritePointers(), std::min (b.getNumChannels(), 2),
+                                      b.getNumSamples());
     }
 };
 
@@ -74,8 +76,7 @@ juce::AudioBuffer<Sample> slice (const juce::AudioBuffer<Sample>& source, int st
     return b;
 }
 
-template <typename Sample>
-bool identical (const juce::AudioBuffer<Sample>& a, const juce::AudioBuffer<Sample>& b)
+template <typename Sample> bool identical (const juce::AudioBuffer<Sample>& a, const juce::AudioBuffer<Sample>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return false;

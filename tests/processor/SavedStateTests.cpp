@@ -77,10 +77,9 @@ TEST (SavedState, NewInstanceWritesTheEnvelopeWithDefaultsAndModelOne)
     EXPECT_EQ (xml->getStringAttribute ("modelVersion"), "1");
     EXPECT_EQ (xml->getNumChildElements(), 10);
 
-    const std::pair<const char*, double> defaults[] = { { "inputGain", 0 },  { "drive", 10 },      { "tone", 112 },
-                                                        { "symmetry", 0 },   { "clipFilter", 12549 }, { "mix", 50 },
-                                                        { "lpFilter", 15000 }, { "shelfFreq", 4000 }, { "shelfGain", 0 },
-                                                        { "outputGain", 0 } };
+    const std::pair<const char*, double> defaults[] = {
+        {"inputGain", 0}, {"drive", 10},       {"tone", 112},       {"symmetry", 0},  {"clipFilter", 12549},
+        {"mix", 50},      {"lpFilter", 15000}, {"shelfFreq", 4000}, {"shelfGain", 0}, {"outputGain", 0}};
     for (const auto& [id, value] : defaults)
     {
         auto* child = xml->getChildByAttribute ("id", id);
@@ -122,9 +121,10 @@ TEST (SavedState, ModelVersionIsReadLikeAtolAndSavedBackUnchanged)
         int requested, saved;
     };
     const Case cases[] = {
-        { "3", 3, 3 },   { "7", 1, 7 },   { "-1", 1, -1 },  { "abc", 1, 0 },       { "", 1, 0 },
-        { " 2", 2, 2 },  { "2.9", 2, 2 }, { "+4", 4, 4 },   { "99999999999", 1, 2147483647 },
-        { nullptr, 1, 1 },
+        {"3", 3, 3},     {"7", 1, 7},  {"-1", 1, -1},
+        {"abc", 1, 0},   {"", 1, 0},   {" 2", 2, 2},
+        {"2.9", 2, 2},   {"+4", 4, 4}, {"99999999999", 1, 2147483647},
+        {nullptr, 1, 1},
     };
 
     for (const auto& c : cases)
@@ -141,7 +141,8 @@ TEST (SavedState, ModelVersionIsReadLikeAtolAndSavedBackUnchanged)
         EXPECT_EQ (p.requestedModel.load(), c.requested) << label;
         EXPECT_EQ (p.savedModel.load(), c.saved) << label;
 
-        auto saved = juce::AudioProcessor::getXmlFromBinary (saveState (p).getData(), static_cast<int> (saveState (p).getSize()));
+        auto saved = juce::AudioProcessor::getXmlFromBinary (saveState (p).getData(),
+                                                             static_cast<int> (saveState (p).getSize()));
         ASSERT_NE (saved, nullptr);
         EXPECT_EQ (saved->getIntAttribute ("modelVersion"), c.saved) << label;
     }
@@ -169,7 +170,8 @@ TEST (SavedState, BadBlocksChangeNothing)
 {
     const auto valid = envelope ("<HVNClipper modelVersion=\"3\"><PARAM id=\"drive\" value=\"20\"/></HVNClipper>");
 
-    auto withLength = [&] (juce::uint32 length) {
+    auto withLength = [&] (juce::uint32 length)
+    {
         auto b = valid;
         auto* bytes = static_cast<juce::uint8*> (b.getData());
         for (int i = 0; i < 4; ++i)
@@ -186,27 +188,27 @@ TEST (SavedState, BadBlocksChangeNothing)
         const char* why;
     };
     std::vector<Case> cases;
-    cases.push_back ({ valid, 0, "empty block" });
-    cases.push_back ({ valid, 8, "8 bytes" });
-    cases.push_back ({ valid, -5, "negative size" });
-    cases.push_back ({ otherMagic, (int) otherMagic.getSize(), "other magic" });
-    cases.push_back ({ withLength (0), (int) valid.getSize(), "length 0" });
-    cases.push_back ({ withLength (0x80000000u), (int) valid.getSize(), "negative length" });
-    cases.push_back ({ envelope ("<Other modelVersion=\"3\"/>"), -1, "other root name" });
-    cases.push_back ({ valid, 40, "truncated XML" });
+    cases.push_back ({valid, 0, "empty block"});
+    cases.push_back ({valid, 8, "8 bytes"});
+    cases.push_back ({valid, -5, "negative size"});
+    cases.push_back ({otherMagic, (int)otherMagic.getSize(), "other magic"});
+    cases.push_back ({withLength (0), (int)valid.getSize(), "length 0"});
+    cases.push_back ({withLength (0x80000000u), (int)valid.getSize(), "negative length"});
+    cases.push_back ({envelope ("<Other modelVersion=\"3\"/>"), -1, "other root name"});
+    cases.push_back ({valid, 40, "truncated XML"});
 
     juce::MemoryBlock notXml;
     notXml.append ("VC2!", 4);
     const char garbage[] = "\x10\x00\x00\x00this is < not xml";
     notXml.append (garbage, sizeof (garbage) - 1);
-    cases.push_back ({ notXml, (int) notXml.getSize(), "not XML" });
+    cases.push_back ({notXml, (int)notXml.getSize(), "not XML"});
 
     for (auto& c : cases)
     {
         hvn::HVNClipperProcessor p;
         p.resetPending = false;
         const Observed before (p);
-        const int size = c.size == -1 ? (int) c.block.getSize() : c.size;
+        const int size = c.size == -1 ? (int)c.block.getSize() : c.size;
         p.setStateInformation (c.block.getData(), size);
         EXPECT_TRUE (Observed (p) == before) << c.why;
     }
@@ -275,7 +277,7 @@ TEST (SavedState, HostileBytesNeverCrash)
 
 TEST (SavedState, ModelNumberParserMatchesAtol)
 {
-    const char* texts[] = { "3", " \t-12x", "+5", "abc", "", "0042", "  ", "-", "7 8" };
+    const char* texts[] = {"3", " \t-12x", "+5", "abc", "", "0042", "  ", "-", "7 8"};
     for (const auto* t : texts)
         EXPECT_EQ (hvn::parseModelNumber (t), static_cast<int> (std::atol (t))) << t;
 }
