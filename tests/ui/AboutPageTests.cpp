@@ -3,7 +3,7 @@
 #include "editor/ui/Palette.h"
 #include "editor/ui/Type.h"
 
-#include "BinaryData.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +13,13 @@ namespace
 {
 
 using namespace hvn::ui;
+using hvn::test::eventAt;
+using hvn::test::RepaintCounter;
 
 juce::Point<float> fromPanel (float x, float y)
 {
     return juce::Point<float> (x, y).transformedBy (InfoOverlay::panelTransform);
 }
-
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {},
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1,
-                             false);
-}
-
-// Counts repaint requests as they are made, before JUCE coalesces them.
-struct RepaintCounter : juce::CachedComponentImage
-{
-    explicit RepaintCounter (int& countIn) : count (countIn) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, true; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
-    void releaseResources() override {}
-    int& count;
-};
 
 // Pixels of a panel-coordinate rectangle that carry text or strokes rather than the dark
 // panel surface, split into warm (amber, orange) and neutral ones.
@@ -74,13 +57,7 @@ protected:
         repaints = 0;
     }
 
-    juce::Image render()
-    {
-        juce::Image image (juce::Image::ARGB, 1075, 639, true);
-        juce::Graphics g (image);
-        overlay.paintEntireComponent (g, true);
-        return image;
-    }
+    juce::Image render() { return hvn::test::render (overlay, true); }
 
     Type::FontHandle fonts;
     InfoOverlay overlay;
@@ -284,23 +261,13 @@ TEST_F (AboutPageTest, RendersTheAboutPage)
     EXPECT_GT (inkIn (image, {60.0f, 105.0f, 220.0f, 45.0f}).neutral, 500) << "the product name";
     EXPECT_EQ (inkIn (image, {40.0f, 105.0f, 18.0f, 10.0f}).neutral, 0) << "nothing left of the name's top";
 
-    auto plate = juce::ImageFileFormat::loadFrom (BinaryData::plate_1x_png, BinaryData::plate_1x_pngSize);
+    const auto plate = hvn::test::embeddedPlate();
     ASSERT_TRUE (plate.isValid());
-    juce::Image composite (juce::Image::RGB, 1075, 639, true);
-    {
-        juce::Graphics g (composite);
-        g.drawImageAt (plate, 0, 0);
-        g.drawImageAt (image, 0, 0);
-    }
+    const auto composite = hvn::test::onPlate (plate, image);
     for (const auto& [file, picture] :
          {std::pair<const char*, juce::Image>{"/tmp/zelto-about.png", composite},
           {"/tmp/zelto-about-2x.png", composite.rescaled (2150, 1278, juce::Graphics::highResamplingQuality)}})
-    {
-        juce::File (file).deleteFile();
-        juce::FileOutputStream out ((juce::File (file)));
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
-    }
+        ASSERT_TRUE (hvn::test::writePng (picture, juce::File (file)));
 }
 
 } // namespace

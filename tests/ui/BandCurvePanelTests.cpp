@@ -1,5 +1,6 @@
 #include "editor/ui/BandCurvePanel.h"
 
+#include "UiTestSupport.h"
 #include "editor/ui/Type.h"
 #include "engine/HVNClipperProcessor.h"
 
@@ -14,18 +15,8 @@ namespace
 
 using hvn::ui::BandCurvePanel;
 using Band = BandCurvePanel::Band;
-
-struct HostLog : juce::AudioProcessorParameter::Listener
-{
-    explicit HostLog (juce::RangedAudioParameter& p) : param (p) { param.addListener (this); }
-    ~HostLog() override { param.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { events.push_back ("value"); }
-    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
-
-    juce::RangedAudioParameter& param;
-    std::vector<std::string> events;
-};
+using hvn::test::GestureLog;
+using hvn::test::points;
 using Events = std::vector<std::string>;
 
 // The response the engine's own filters give, designed from scratch here.
@@ -69,17 +60,13 @@ struct BandCurvePanelTest : testing::Test
     BandCurvePanelTest() { panel.setBounds (330, 556, 415, 70); }
 
     juce::RangedAudioParameter& param (const char* id) { return *state.getParameter (id); }
-    void set (const char* id, float v) { param (id).setValueNotifyingHost (param (id).convertTo0to1 (v)); }
-    float get (const char* id) { return param (id).convertFrom0to1 (param (id).getValue()); }
+    void set (const char* id, float v) { hvn::test::setPlain (param (id), v); }
+    float get (const char* id) { return hvn::test::plainValue (param (id)); }
 
     // Events take canvas points; the panel gets them in its own coordinates.
     juce::MouseEvent event (juce::Point<float> canvas, juce::ModifierKeys mods = {})
     {
-        const auto local = canvas - panel.getPosition().toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &panel, &panel, now,
-                                 local, now, 1, false);
+        return hvn::test::eventAt (panel, canvas - panel.getPosition().toFloat(), mods);
     }
 
     juce::Point<float> handle (double hz)
@@ -96,16 +83,6 @@ struct BandCurvePanelTest : testing::Test
 
     void refresh() { panel.timerCallback(); }
 };
-
-std::vector<juce::Point<float>> points (const juce::Path& path)
-{
-    std::vector<juce::Point<float>> result;
-    juce::Path::Iterator it (path);
-    while (it.next())
-        if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
-            result.emplace_back (it.x1, it.y1);
-    return result;
-}
 
 TEST_F (BandCurvePanelTest, ResponseIsTheEngineFiltersAtEveryPoint)
 {
@@ -197,7 +174,7 @@ TEST_F (BandCurvePanelTest, TimerRebuildsOnlyAfterAParameterMoves)
 
 TEST_F (BandCurvePanelTest, DraggingAHandleFollowsThePointerInsideOneGesture)
 {
-    HostLog log (param ("tone"));
+    GestureLog log (param ("tone"));
     const auto h = toneHandle();
     panel.mouseDown (event (h.translated (5.0f, 0.0f)));
     EXPECT_EQ (panel.getDragBand(), Band::tone);
@@ -229,7 +206,7 @@ TEST_F (BandCurvePanelTest, DraggingAHandleFollowsThePointerInsideOneGesture)
         set ("tone", 300.0f);
         set ("clipFilter", 6000.0f);
         refresh();
-        HostLog each (param (id));
+        GestureLog each (param (id));
         const auto p = band == Band::tone ? toneHandle() : clipHandle();
         panel.mouseDown (event (p, juce::ModifierKeys::ctrlModifier));
         EXPECT_EQ (panel.getDragBand(), Band::none);
@@ -301,7 +278,7 @@ TEST_F (BandCurvePanelTest, TypedEntryWritesWithoutGesturesAndIgnoresValuesNotAb
         {"50000", true, 20000.0}, {"5", true, 20.0},       {"1000 Hz", true, 1000.0}, {"2k", true, 20.0},
         {"0", false, 4000.0},     {"-300", false, 4000.0}, {"abc", false, 4000.0},    {"  ", false, 4000.0},
     };
-    HostLog log (param ("clipFilter"));
+    GestureLog log (param ("clipFilter"));
     for (const auto& k : cases)
     {
         SCOPED_TRACE (testing::Message() << "'" << k.text << "'");
@@ -338,31 +315,13 @@ TEST_F (BandCurvePanelTest, TypedEntryWritesWithoutGesturesAndIgnoresValuesNotAb
     EXPECT_EQ (panel.getEntryBand(), Band::none) << "beside both handles";
 }
 
-void save (const juce::Image& image, const char* name)
-{
-    juce::File file (juce::String ("/tmp/") + name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 TEST_F (BandCurvePanelTest, DrawsCurveHandlesAndTextsOnThePlate)
 {
-    auto image = juce::ImageFileFormat::loadFrom (juce::File ("/work/main/resources/plate_1x.png"));
-    ASSERT_TRUE (image.isValid());
-    image = image.convertedToFormat (juce::Image::ARGB);
-    {
-        juce::Graphics g (image);
-        g.setOrigin (panel.getPosition());
-        panel.paintEntireComponent (g, false);
-    }
-    save (image, "band_panel.png");
+    const auto plate = hvn::test::embeddedPlate();
+    ASSERT_TRUE (plate.isValid());
+    hvn::test::writePng (hvn::test::renderOnPlate (plate, panel), juce::File ("/tmp/band_panel.png"));
 
-    juce::Image local (juce::Image::ARGB, 415, 70, true);
-    {
-        juce::Graphics g (local);
-        panel.paintEntireComponent (g, false);
-    }
+    const auto local = hvn::test::render (panel);
     // The curve's flat top at 0 dB around 1 kHz, on y 580.
     const int x1k = juce::roundToInt (xFor (1000.0)) - 330;
     EXPECT_GT (local.getPixelAt (x1k, 580 - 556).getRed(), 200);

@@ -1,6 +1,5 @@
 #include "EditorRig.h"
 
-#include "BinaryData.h"
 #include "engine/dsp/ModelTable.h"
 
 #include <gtest/gtest.h>
@@ -167,8 +166,7 @@ TEST (Canvas, PaintsThePlateAndTheVersionFooter)
         {
             auto& canvas = editor.getCanvas();
             const auto shot = canvas.createComponentSnapshot (canvas.getLocalBounds(), false, 1.0f);
-            const auto plate =
-                juce::ImageFileFormat::loadFrom (BinaryData::plate_1x_png, (size_t)BinaryData::plate_1x_pngSize);
+            const auto plate = hvn::test::embeddedPlate();
             ASSERT_TRUE (plate.isValid());
 
             // The logo and the maker's name lie under no widget: the plate shows unchanged.

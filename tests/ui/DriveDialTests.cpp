@@ -17,6 +17,7 @@ namespace
 using namespace hvn::ui;
 using hvn::test::GestureLog;
 using hvn::test::pumpMessages;
+using hvn::test::render;
 using hvn::test::TestWindow;
 using hvn::test::wheelOf;
 
@@ -55,14 +56,6 @@ struct DialRig
     juce::RangedAudioParameter* drive = nullptr;
     std::unique_ptr<DriveDial> dial;
 };
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
 
 // The most opaque pixel of the 3 x 3 around p: a thin slanted tick covers at least one fully.
 juce::Colour mostCovered (const juce::Image& image, juce::Point<float> p)

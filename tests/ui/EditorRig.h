@@ -30,15 +30,6 @@ inline void withEditor (const std::function<void (HVNClipperProcessor&, HVNClipp
     check (processor, *ours);
 }
 
-// Runs the message loop for the whole time given, so that the widgets' 33 ms timers fire.
-inline void settle (int milliseconds)
-{
-    const auto until = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-
-    while (juce::Time::getMillisecondCounterHiRes() < until)
-        pumpMessages (milliseconds);
-}
-
 // The same with the editor at the design size in a desktop window that takes synthetic mouse
 // input, so window points are design points.
 inline void withEditorInWindow (const std::function<void (HVNClipperProcessor&, HVNClipperEditor&, TestWindow&)>& check,

@@ -9,7 +9,7 @@ namespace
 
 TEST (EmbeddedFrames, BothLayersHoldSeventyFiveFramesThatDecodeAt435By430)
 {
-    for (const juce::String layer : { "hot", "blaze" })
+    for (const juce::String layer : {"hot", "blaze"})
     {
         for (int frame = 0; frame < 75; ++frame)
         {

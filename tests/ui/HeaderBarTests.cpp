@@ -3,7 +3,7 @@
 #include "editor/ui/Palette.h"
 #include "editor/ui/Type.h"
 
-#include "BinaryData.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +11,8 @@ namespace
 {
 
 using namespace hvn::ui;
-
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {},
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1,
-                             false);
-}
-
-// Counts repaint requests as they are made, before JUCE coalesces them.
-struct RepaintCounter : juce::CachedComponentImage
-{
-    explicit RepaintCounter (int& countIn) : count (countIn) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, true; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
-    void releaseResources() override {}
-    int& count;
-};
+using hvn::test::eventAt;
+using hvn::test::RepaintCounter;
 
 class HeaderBarTest : public ::testing::Test
 {
@@ -52,13 +35,7 @@ protected:
     void click (float x, float y) { bar.mouseDown (eventAt (bar, {x, y})); }
     void move (float x, float y) { bar.mouseMove (eventAt (bar, {x, y})); }
 
-    juce::Image render()
-    {
-        juce::Image image (juce::Image::ARGB, 1075, 74, true);
-        juce::Graphics g (image);
-        bar.paintEntireComponent (g, true);
-        return image;
-    }
+    juce::Image render() { return hvn::test::render (bar, true); }
 
     Type::FontHandle fonts;
     HeaderBar bar;
@@ -262,19 +239,10 @@ TEST_F (HeaderBarTest, PaintsSwitchSelectorAndHelpButtonByState)
     EXPECT_GT (pixel (on, 1020, 40).getRed(), pixel (on, 1020, 40).getGreen());
 
     // Over the plate, for a look by eye.
-    auto plate = juce::ImageFileFormat::loadFrom (BinaryData::plate_1x_png, BinaryData::plate_1x_pngSize);
+    const auto plate = hvn::test::embeddedPlate();
     ASSERT_TRUE (plate.isValid());
-    juce::Image composite (juce::Image::RGB, 1075, 74, true);
-    {
-        juce::Graphics g (composite);
-        g.drawImageAt (plate, 0, 0);
-        g.drawImageAt (on, 0, 0);
-    }
-    juce::Image zoomed = composite.rescaled (2150, 148, juce::Graphics::lowResamplingQuality);
-    juce::File ("/tmp/zelto-header.png").deleteFile();
-    juce::FileOutputStream out (juce::File ("/tmp/zelto-header.png"));
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (zoomed, out));
+    const auto zoomed = hvn::test::onPlate (plate, on).rescaled (2150, 148, juce::Graphics::lowResamplingQuality);
+    EXPECT_TRUE (hvn::test::writePng (zoomed, juce::File ("/tmp/zelto-header.png")));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "editor/ui/Palette.h"
 #include "editor/ui/Type.h"
 
-#include "BinaryData.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,39 +14,14 @@ namespace
 {
 
 using namespace hvn::ui;
+using hvn::test::eventAt;
+using hvn::test::RepaintCounter;
 using Item = InfoOverlay::Item;
 using Page = InfoOverlay::Page;
 
 juce::Point<float> fromPanel (float x, float y)
 {
     return juce::Point<float> (x, y).transformedBy (InfoOverlay::panelTransform);
-}
-
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1,
-                             false);
-}
-
-// Counts repaint requests as they are made, before JUCE coalesces them.
-struct RepaintCounter : juce::CachedComponentImage
-{
-    explicit RepaintCounter (int& countIn) : count (countIn) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, true; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
-    void releaseResources() override {}
-    int& count;
-};
-
-void writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 class InfoOverlayTest : public ::testing::Test
@@ -70,13 +45,7 @@ protected:
 
     void movePanel (float x, float y) { overlay.mouseMove (eventAt (overlay, fromPanel (x, y))); }
 
-    juce::Image render()
-    {
-        juce::Image image (juce::Image::ARGB, 1075, 639, true);
-        juce::Graphics g (image);
-        overlay.paintEntireComponent (g, true);
-        return image;
-    }
+    juce::Image render() { return hvn::test::render (overlay, true); }
 
     bool pointingHand()
     {
@@ -435,17 +404,12 @@ TEST_F (InfoOverlayTest, PaintsVeilPanelTabsAndCloseButton)
     const auto disc = at (hovered, 818.5f, 52.0f);
     EXPECT_GT (disc.getRed(), Palette::switchFill.getRed()) << "warm disc while hovered";
 
-    auto plate = juce::ImageFileFormat::loadFrom (BinaryData::plate_1x_png, BinaryData::plate_1x_pngSize);
+    const auto plate = hvn::test::embeddedPlate();
     ASSERT_TRUE (plate.isValid());
-    juce::Image composite (juce::Image::RGB, 1075, 639, true);
-    {
-        juce::Graphics g (composite);
-        g.drawImageAt (plate, 0, 0);
-        g.drawImageAt (hovered, 0, 0);
-    }
-    writePng (composite, juce::File ("/tmp/zelto-help.png"));
-    writePng (composite.rescaled (2150, 1278, juce::Graphics::highResamplingQuality),
-              juce::File ("/tmp/zelto-help-2x.png"));
+    const auto composite = hvn::test::onPlate (plate, hovered);
+    EXPECT_TRUE (hvn::test::writePng (composite, juce::File ("/tmp/zelto-help.png")));
+    EXPECT_TRUE (hvn::test::writePng (composite.rescaled (2150, 1278, juce::Graphics::highResamplingQuality),
+                                      juce::File ("/tmp/zelto-help-2x.png")));
 }
 
 } // namespace

@@ -1,97 +1,21 @@
 #pragma once
 
-// Shared by KnobControlTests, ValueFieldTests and DriveDialTests: a desktop window that takes
-// synthetic mouse input through its real peer (so hit tests, double-click detection, drags and
-// the desktop's global mouse listeners all run as they do for a user), a message pump for
-// JUCE's asynchronous text-editor callbacks, a gesture log, and a bare processor for trees
-// that lack parameters.
+// Shared by the tests that drive widgets as a user does: a desktop window that takes synthetic
+// mouse input through its real peer (so hit tests, double-click detection, drags and the
+// desktop's global mouse listeners all run as they do for a user), wheel details, and a bare
+// processor for trees that lack parameters.
+
+#include "UiTestSupport.h"
 
 #include "engine/HVNClipperProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <gtest/gtest.h>
-
-
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
-
-namespace juce
-{
-// JUCE's Linux message loop step (juce_linux_Messaging.cpp); not in any public header.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include <utility>
 
 namespace hvn::test
 {
-
-// Runs every message that is pending now, and those they post, for up to maxMs.
-inline void pumpMessages (int maxMs = 200)
-{
-    const auto until = juce::Time::getMillisecondCounterHiRes() + maxMs;
-    int idleRounds = 0;
-
-    while (juce::Time::getMillisecondCounterHiRes() < until && idleRounds < 3)
-    {
-        if (juce::dispatchNextMessageOnSystemQueue (true))
-            idleRounds = 0;
-        else
-        {
-            ++idleRounds;
-            juce::Thread::sleep (2);
-        }
-    }
-}
-
-// Records a parameter's gestures and value changes as a compact string such as "B V V E".
-class GestureLog : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit GestureLog (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureLog() override { parameter.removeListener (this); }
-
-    std::string text() const
-    {
-        std::string s;
-        for (auto c : events)
-        {
-            if (!s.empty())
-                s += ' ';
-            s += c;
-        }
-        return s;
-    }
-
-    // Every value change collapsed: "B V V V E" reads "B V E".
-    std::string collapsed() const
-    {
-        std::string s;
-        char last = 0;
-        for (auto c : events)
-        {
-            if (c == 'V' && last == 'V')
-                continue;
-            if (!s.empty())
-                s += ' ';
-            s += c;
-            last = c;
-        }
-        return s;
-    }
-
-    int count (char c) const { return (int)std::count (events.begin(), events.end(), c); }
-    void clear() { events.clear(); }
-
-private:
-    void parameterValueChanged (int, float) override { events.push_back ('V'); }
-    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? 'B' : 'E'); }
-
-    juce::AudioProcessorParameter& parameter;
-    std::vector<char> events;
-};
 
 // A processor whose tree holds only the parameters given; for the missing-parameter cases.
 class BareProcessor : public juce::AudioProcessor
@@ -122,17 +46,6 @@ public:
 
     juce::AudioProcessorValueTreeState state;
 };
-
-// Sets a parameter to a value in its own units, outside any gesture.
-inline void setPlain (juce::RangedAudioParameter& p, float value)
-{
-    p.setValueNotifyingHost (p.convertTo0to1 (value));
-}
-
-inline float plainValue (const juce::RangedAudioParameter& p)
-{
-    return p.convertFrom0to1 (p.getValue());
-}
 
 // A borderless window at the top-left of the screen, away from the real pointer in the
 // middle of the Xvfb screen. Events go through its peer like the window system's own.
@@ -244,22 +157,6 @@ inline juce::MouseWheelDetails wheelOf (float deltaX, float deltaY, bool reverse
     d.isSmooth = false;
     d.isInertial = false;
     return d;
-}
-
-// Writes a component's rendering to $ZELTO_RENDER_DIR/name when that variable is set.
-inline void renderForReview (juce::Component& c, const juce::String& name, float scale = 1.0f)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZELTO_RENDER_DIR", {});
-    if (dir.isEmpty())
-        return;
-
-    auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
-    juce::File out = juce::File (dir).getChildFile (name);
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (stream.openedOk());
-    ASSERT_TRUE (png.writeImageToStream (image, stream));
 }
 
 } // namespace hvn::test

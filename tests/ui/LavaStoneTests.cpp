@@ -1,5 +1,7 @@
 #include "editor/ui/LavaStone.h"
 
+#include "UiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,23 +11,8 @@
 namespace
 {
 
+using hvn::test::render;
 using hvn::ui::LavaStone;
-
-juce::Image render (LavaStone& stone)
-{
-    juce::Image image (juce::Image::ARGB, stone.getWidth(), stone.getHeight(), true);
-    juce::Graphics g (image);
-    stone.paintEntireComponent (g, false);
-    return image;
-}
-
-void save (const juce::Image& image, const char* name)
-{
-    juce::File file (juce::String ("/tmp/") + name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
 
 TEST (LavaStone, LevelIsClampedAndBadValuesReadAsZero)
 {
@@ -184,7 +171,7 @@ TEST (LavaStone, GlowAndStoneFollowTheLevelAtAnyScale)
         stone.setFrozen (true);
         stone.setSize (c.size, c.size);
         const auto image = render (stone);
-        save (image, c.file);
+        hvn::test::writePng (image, juce::File ("/tmp").getChildFile (c.file));
 
         const float s = static_cast<float> (c.size) / 520.0f;
         const float a0 = 0.1f + 0.22f * c.level;

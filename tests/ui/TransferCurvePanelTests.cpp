@@ -1,5 +1,6 @@
 #include "editor/ui/TransferCurvePanel.h"
 
+#include "UiTestSupport.h"
 #include "editor/ui/Type.h"
 #include "engine/HVNClipperProcessor.h"
 
@@ -11,20 +12,9 @@
 namespace
 {
 
+using hvn::test::GestureLog;
+using hvn::test::points;
 using hvn::ui::TransferCurvePanel;
-
-// Records what the host would see of one parameter: gestures and values, in order.
-struct HostLog : juce::AudioProcessorParameter::Listener
-{
-    explicit HostLog (juce::RangedAudioParameter& p) : param (p) { param.addListener (this); }
-    ~HostLog() override { param.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { events.push_back ("value"); }
-    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
-
-    juce::RangedAudioParameter& param;
-    std::vector<std::string> events;
-};
 
 struct TransferCurvePanelTest : testing::Test
 {
@@ -36,30 +26,17 @@ struct TransferCurvePanelTest : testing::Test
     TransferCurvePanelTest() { panel.setBounds (36, 96, 268, 308); }
 
     juce::RangedAudioParameter& param (const char* id) { return *state.getParameter (id); }
-    void set (const char* id, float v) { param (id).setValueNotifyingHost (param (id).convertTo0to1 (v)); }
-    float get (const char* id) { return param (id).convertFrom0to1 (param (id).getValue()); }
+    void set (const char* id, float v) { hvn::test::setPlain (param (id), v); }
+    float get (const char* id) { return hvn::test::plainValue (param (id)); }
 
     juce::MouseEvent event (juce::Point<float> pos, juce::Point<float> down, juce::ModifierKeys mods = {})
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &panel, &panel, now,
-                                 down, now, 1, false);
+        return hvn::test::eventAt (panel, pos, down, mods);
     }
 
     // The handle's centre in panel-local coordinates.
     juce::Point<float> handleLocal() { return panel.handleCentre() - juce::Point<float> (36.0f, 96.0f); }
 };
-
-std::vector<juce::Point<float>> points (const juce::Path& path)
-{
-    std::vector<juce::Point<float>> result;
-    juce::Path::Iterator it (path);
-    while (it.next())
-        if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
-            result.emplace_back (it.x1, it.y1);
-    return result;
-}
 
 TEST_F (TransferCurvePanelTest, PlottedCurveIsTheEngineStageAtEveryPoint)
 {
@@ -146,7 +123,7 @@ TEST_F (TransferCurvePanelTest, HandleHitCircleIncludesItsEdge)
 
 TEST_F (TransferCurvePanelTest, HandleGesturesAreWhatTheHostSees)
 {
-    HostLog log (param ("symmetry"));
+    GestureLog log (param ("symmetry"));
     const auto c = handleLocal();
     using Events = std::vector<std::string>;
 
@@ -252,7 +229,7 @@ TEST_F (TransferCurvePanelTest, TypedEntryCommitsOnceAndEscapeDiscards)
         {"   ", false, 33.0f},   {"", false, 33.0f},        {"abc", true, 0.0f},    {"250", true, 100.0f},
         {"-250", true, -100.0f}, {"-37.5 %", true, -37.5f}, {"12xyz", true, 12.0f}, {"33", true, 33.0f},
     };
-    HostLog log (param ("symmetry"));
+    GestureLog log (param ("symmetry"));
     using Events = std::vector<std::string>;
 
     for (const auto& k : cases)
@@ -282,26 +259,6 @@ TEST_F (TransferCurvePanelTest, TypedEntryCommitsOnceAndEscapeDiscards)
     EXPECT_EQ (get ("symmetry"), 33.0f);
 }
 
-juce::Image renderOnPlate (juce::Component& widget)
-{
-    auto plate = juce::ImageFileFormat::loadFrom (juce::File ("/work/main/resources/plate_1x.png"));
-    juce::Image image (juce::Image::ARGB, 1075, 639, true);
-    juce::Graphics g (image);
-    if (plate.isValid())
-        g.drawImageAt (plate, 0, 0);
-    g.setOrigin (widget.getPosition());
-    widget.paintEntireComponent (g, false);
-    return image;
-}
-
-void save (const juce::Image& image, const char* name)
-{
-    juce::File file (juce::String ("/tmp/") + name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 TEST_F (TransferCurvePanelTest, DrawsGridCurveHandleAndRightAlignedValue)
 {
     set ("drive", 20.0f);
@@ -309,13 +266,10 @@ TEST_F (TransferCurvePanelTest, DrawsGridCurveHandleAndRightAlignedValue)
     auto config = hvn::dsp::findModel (4).config;
     config.dcMode = 0;
     panel.setModel (config);
-    save (renderOnPlate (panel), "transfer_panel.png");
+    hvn::test::writePng (hvn::test::renderOnPlate (hvn::test::embeddedPlate(), panel),
+                         juce::File ("/tmp/transfer_panel.png"));
 
-    juce::Image local (juce::Image::ARGB, 268, 308, true);
-    {
-        juce::Graphics g (local);
-        panel.paintEntireComponent (g, false);
-    }
+    const auto local = hvn::test::render (panel);
     const auto at = [&] (int cx, int cy) { return local.getPixelAt (cx - 36, cy - 96); };
 
     // A grid line sits on x 103.5, so pixel column 103 is covered; its neighbours are not.
@@ -334,11 +288,7 @@ TEST_F (TransferCurvePanelTest, DrawsGridCurveHandleAndRightAlignedValue)
     for (const float v : {-100.0f, 0.0f})
     {
         set ("symmetry", v);
-        juce::Image img (juce::Image::ARGB, 268, 308, true);
-        {
-            juce::Graphics g (img);
-            panel.paintEntireComponent (g, false);
-        }
+        const auto img = hvn::test::render (panel);
         int rightmost = -1;
         for (int x = 0; x < 268; ++x)
             for (int y = 100 - 96; y < 117 - 96; ++y)
