@@ -240,7 +240,7 @@ float Canvas::smoothedHeat()
 {
     const auto now = juce::Time::getMillisecondCounterHiRes() * 0.001;
     const auto counter = processor.blockCounter.load();
-    const auto level = processor.heatLevel.load();
+    const auto level = processor.heatLevel.load (std::memory_order_relaxed);
     return heat.advance (now, counter, level);
 }
 

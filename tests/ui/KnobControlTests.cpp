@@ -229,6 +229,14 @@ TEST (KnobControl, MouseDragsCtrlClicksAndDoubleClicks)
                  dragBy (w, c, {-60.0f, -120.0f});
              },
              15000.0f, "V", 0},
+            {"Ctrl+drag after an earlier drag stays at the default", "lpFilter", 1000.0f,
+             [ctrl] (TestWindow& w, juce::Point<float> c)
+             {
+                 dragBy (w, c, {-30.0f});
+                 w.setKeys (ctrl);
+                 dragBy (w, c, {-100.0f, -200.0f, 40.0f});
+             },
+             15000.0f, "B V E V", 0},
             {"Ctrl+click works with the right button too", "mix", 20.0f,
              [ctrl] (TestWindow& w, juce::Point<float> c)
              {
