@@ -5,6 +5,7 @@
 #include "engine/dsp/ModelTable.h"
 
 #include <climits>
+#include <string_view>
 
 namespace hvn
 {
@@ -17,39 +18,58 @@ constexpr juce::uint32 xmlMagic = 0x21324356;
 // recursive parser's stack.
 constexpr int maximumNesting = 64;
 
-bool nestingWithinLimit (const char* text, size_t length)
+// Scans the way an XML reader nests: comments, CDATA, declarations and processing
+// instructions open nothing, "/>" closes what it opens, and a stray end tag is refused.
+bool nestingWithinLimit (const char* data, size_t length)
 {
+    const std::string_view text (data, length);
+    auto skipPast = [&] (size_t from, std::string_view terminator)
+    {
+        const auto end = text.find (terminator, from);
+        return end == std::string_view::npos ? length : end + terminator.size();
+    };
+
     int depth = 0;
-    for (size_t i = 0; i + 1 < length; ++i)
+    for (size_t i = 0; i < length;)
     {
         if (text[i] != '<')
-            continue;
-
-        const char next = text[i + 1];
-        if (next == '/')
         {
-            --depth;
+            ++i;
             continue;
         }
-        if (next == '?' || next == '!')
-            continue;
 
-        // Find the end of the start tag, skipping quoted attribute values; "/>" opens nothing.
-        size_t j = i + 1;
-        char quote = 0;
-        for (; j < length; ++j)
+        const auto rest = text.substr (i);
+        if (rest.substr (0, 4) == "<!--")
+            i = skipPast (i + 4, "-->");
+        else if (rest.substr (0, 9) == "<![CDATA[")
+            i = skipPast (i + 9, "]]>");
+        else if (rest.substr (0, 2) == "<?" || rest.substr (0, 2) == "<!")
+            i = skipPast (i + 2, ">");
+        else if (rest.substr (0, 2) == "</")
         {
-            if (quote != 0)
-                quote = (text[j] == quote) ? 0 : quote;
-            else if (text[j] == '"' || text[j] == '\'')
-                quote = text[j];
-            else if (text[j] == '>')
-                break;
+            if (--depth < 0)
+                return false;
+            i = skipPast (i + 2, ">");
         }
-        const bool selfClosing = j < length && text[j - 1] == '/';
-        if (!selfClosing && ++depth > maximumNesting)
-            return false;
-        i = j;
+        else
+        {
+            // The end of the start tag, skipping quoted attribute values; "/>" opens nothing.
+            size_t j = i + 1;
+            char quote = 0;
+            for (; j < length; ++j)
+            {
+                if (quote != 0)
+                    quote = (text[j] == quote) ? 0 : quote;
+                else if (text[j] == '"' || text[j] == '\'')
+                    quote = text[j];
+                else if (text[j] == '>')
+                    break;
+            }
+            const bool selfClosing = j < length && text[j - 1] == '/';
+            if (!selfClosing && ++depth > maximumNesting)
+                return false;
+            i = j + 1;
+        }
     }
     return true;
 }

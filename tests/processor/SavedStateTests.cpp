@@ -275,6 +275,51 @@ TEST (SavedState, HostileBytesNeverCrash)
     SUCCEED();
 }
 
+TEST (SavedState, NestingIsCountedTheWayTheParserNests)
+{
+    auto block = [] (const std::string& xml)
+    {
+        juce::MemoryBlock b;
+        b.append ("VC2!", 4);
+        const auto length = static_cast<juce::uint32> (xml.size());
+        b.append (&length, 4);
+        b.append (xml.data(), xml.size());
+        return b;
+    };
+    auto repeat = [] (const std::string& s, int n)
+    {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    const std::string valid = "<HVNClipper modelVersion=\"3\"><PARAM id=\"drive\" value=\"20\"/></HVNClipper>";
+
+    struct Case
+    {
+        std::string xml;
+        bool accepted;
+        const char* why;
+    };
+    const Case cases[] = {
+        {valid, true, "our own shape"},
+        {"<!--" + repeat ("<a>", 1000) + "-->" + valid, true, "tags inside a comment open nothing"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE x>" + valid, true, "declarations open nothing"},
+        {"<!--" + repeat ("</a>", 1000) + "-->" + repeat ("<a>", 1000) + valid, false,
+         "end tags in a comment cannot pay for deep nesting"},
+        {repeat ("</a>", 1000) + repeat ("<a>", 1000) + valid, false, "stray end tags are refused"},
+        {"<HVNClipper modelVersion=\"3\"><![CDATA[" + repeat ("<a>", 1000) + "]]></HVNClipper>", true,
+         "CDATA opens nothing"},
+    };
+    for (const auto& c : cases)
+    {
+        hvn::HVNClipperProcessor p;
+        const auto b = block (c.xml);
+        p.setStateInformation (b.getData(), static_cast<int> (b.getSize()));
+        EXPECT_EQ (p.requestedModel.load() == 3, c.accepted) << c.why;
+    }
+}
+
 TEST (SavedState, ModelNumberParserMatchesAtol)
 {
     const char* texts[] = {"3", " \t-12x", "+5", "abc", "", "0042", "  ", "-", "7 8"};
