@@ -71,9 +71,18 @@ def expect(condition, message):
 
 
 def main():
-    shots = os.environ.get("ZELTO_SHOT_DIR") or tempfile.mkdtemp(prefix="zelto-shots-")
-    os.makedirs(shots, exist_ok=True)
-    with StandaloneSession(sys.argv[1]):
+    # Screenshots are kept only where ZELTO_SHOT_DIR asks for them.
+    keep = os.environ.get("ZELTO_SHOT_DIR")
+    with tempfile.TemporaryDirectory(prefix="zelto-shots-") as scratch:
+        shots = keep or scratch
+        os.makedirs(shots, exist_ok=True)
+        drive_editor(sys.argv[1], shots)
+        if keep:
+            print("screenshots in " + shots)
+
+
+def drive_editor(standalone, shots):
+    with StandaloneSession(standalone):
         wait_for(lambda: find_window() is not None, 30, "the standalone window")
         time.sleep(1.5)
         window = find_window()
@@ -116,7 +125,6 @@ def main():
         orange = screen.region(typed, *mix_knob)
         hot = (orange[..., 0] > 180) & (orange[..., 1] < 140) & (orange[..., 2] < 80)
         expect(int(hot.sum()) < 40, "at 0 %% the MIX arc is gone (%d hot pixels left)" % int(hot.sum()))
-    print("screenshots in " + shots)
 
 
 if __name__ == "__main__":

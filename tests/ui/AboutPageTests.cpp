@@ -264,10 +264,9 @@ TEST_F (AboutPageTest, RendersTheAboutPage)
     const auto plate = hvn::test::embeddedPlate();
     ASSERT_TRUE (plate.isValid());
     const auto composite = hvn::test::onPlate (plate, image);
-    for (const auto& [file, picture] :
-         {std::pair<const char*, juce::Image>{"/tmp/zelto-about.png", composite},
-          {"/tmp/zelto-about-2x.png", composite.rescaled (2150, 1278, juce::Graphics::highResamplingQuality)}})
-        ASSERT_TRUE (hvn::test::writePng (picture, juce::File (file)));
+    hvn::test::saveForReview (composite, "zelto-about.png");
+    hvn::test::saveForReview (composite.rescaled (2150, 1278, juce::Graphics::highResamplingQuality),
+                              "zelto-about-2x.png");
 }
 
 } // namespace

@@ -319,7 +319,7 @@ TEST_F (BandCurvePanelTest, DrawsCurveHandlesAndTextsOnThePlate)
 {
     const auto plate = hvn::test::embeddedPlate();
     ASSERT_TRUE (plate.isValid());
-    hvn::test::writePng (hvn::test::renderOnPlate (plate, panel), juce::File ("/tmp/band_panel.png"));
+    hvn::test::saveForReview (hvn::test::renderOnPlate (plate, panel), "band_panel.png");
 
     const auto local = hvn::test::render (panel);
     // The curve's flat top at 0 dB around 1 kHz, on y 580.

@@ -242,7 +242,7 @@ TEST_F (HeaderBarTest, PaintsSwitchSelectorAndHelpButtonByState)
     const auto plate = hvn::test::embeddedPlate();
     ASSERT_TRUE (plate.isValid());
     const auto zoomed = hvn::test::onPlate (plate, on).rescaled (2150, 148, juce::Graphics::lowResamplingQuality);
-    EXPECT_TRUE (hvn::test::writePng (zoomed, juce::File ("/tmp/zelto-header.png")));
+    hvn::test::saveForReview (zoomed, "zelto-header.png");
 }
 
 } // namespace

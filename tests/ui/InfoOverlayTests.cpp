@@ -407,9 +407,9 @@ TEST_F (InfoOverlayTest, PaintsVeilPanelTabsAndCloseButton)
     const auto plate = hvn::test::embeddedPlate();
     ASSERT_TRUE (plate.isValid());
     const auto composite = hvn::test::onPlate (plate, hovered);
-    EXPECT_TRUE (hvn::test::writePng (composite, juce::File ("/tmp/zelto-help.png")));
-    EXPECT_TRUE (hvn::test::writePng (composite.rescaled (2150, 1278, juce::Graphics::highResamplingQuality),
-                                      juce::File ("/tmp/zelto-help-2x.png")));
+    hvn::test::saveForReview (composite, "zelto-help.png");
+    hvn::test::saveForReview (composite.rescaled (2150, 1278, juce::Graphics::highResamplingQuality),
+                              "zelto-help-2x.png");
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST (LavaStone, GlowAndStoneFollowTheLevelAtAnyScale)
         stone.setFrozen (true);
         stone.setSize (c.size, c.size);
         const auto image = render (stone);
-        hvn::test::writePng (image, juce::File ("/tmp").getChildFile (c.file));
+        hvn::test::saveForReview (image, c.file);
 
         const float s = static_cast<float> (c.size) / 520.0f;
         const float a0 = 0.1f + 0.22f * c.level;

@@ -266,8 +266,7 @@ TEST_F (TransferCurvePanelTest, DrawsGridCurveHandleAndRightAlignedValue)
     auto config = hvn::dsp::findModel (4).config;
     config.dcMode = 0;
     panel.setModel (config);
-    hvn::test::writePng (hvn::test::renderOnPlate (hvn::test::embeddedPlate(), panel),
-                         juce::File ("/tmp/transfer_panel.png"));
+    hvn::test::saveForReview (hvn::test::renderOnPlate (hvn::test::embeddedPlate(), panel), "transfer_panel.png");
 
     const auto local = hvn::test::render (panel);
     const auto at = [&] (int cx, int cy) { return local.getPixelAt (cx - 36, cy - 96); };

@@ -126,15 +126,20 @@ inline bool writePng (const juce::Image& image, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-// Writes a component's rendering to $ZELTO_RENDER_DIR/name when that variable is set.
-inline void renderForReview (juce::Component& c, const juce::String& name, float scale = 1.0f)
+// Writes an image to $ZELTO_RENDER_DIR/name when that variable is set, for a look by eye.
+inline void saveForReview (const juce::Image& image, const juce::String& name)
 {
     const auto dir = juce::SystemStats::getEnvironmentVariable ("ZELTO_RENDER_DIR", {});
     if (dir.isEmpty())
         return;
 
-    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
     ASSERT_TRUE (writePng (image, juce::File (dir).getChildFile (name)));
+}
+
+// A component's rendering, saved as above.
+inline void renderForReview (juce::Component& c, const juce::String& name, float scale = 1.0f)
+{
+    saveForReview (c.createComponentSnapshot (c.getLocalBounds(), true, scale), name);
 }
 
 // The points a path starts at and draws lines to, in order.
