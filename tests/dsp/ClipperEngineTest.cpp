@@ -1,6 +1,7 @@
 #include "engine/dsp/ClipperEngine.h"
 
 #include "engine/dsp/MixLaw.h"
+#include "tests/dsp/RunTimeMath.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ TEST (ParamRamp, LengthsAndSetup)
     ramp.countdown = 5;
     ramp.step = 1.0;
     setupRamp (ramp, 48000.0, 0.02, 1000.0);
-    EXPECT_EQ (ramp.current, std::log (1000.0));
-    EXPECT_EQ (ramp.target, std::log (1000.0));
+    EXPECT_EQ (ramp.current, std::log (testing::atRunTime (1000.0)));
+    EXPECT_EQ (ramp.target, std::log (testing::atRunTime (1000.0)));
     EXPECT_EQ (ramp.step, 0.0);
     EXPECT_EQ (ramp.countdown, 0);
     EXPECT_EQ (ramp.steps, 960);
@@ -71,7 +72,7 @@ TEST (ParamRamp, AbsurdRatesSaturateTheLength)
 TEST (ClipperEngine, DriveRampLandsExactlyAfterItsLength)
 {
     ClipperEngine e = preparedEngine();
-    EXPECT_EQ (e.driveLin, std::pow (10.0, 0.5));
+    EXPECT_EQ (e.driveLin, std::pow (10.0, testing::atRunTime (0.5)));
     ParamSnapshot s;
     s.drive = 20.0;
     e.setTargets (s);
@@ -111,7 +112,7 @@ TEST (ClipperEngine, NeverPreparedEngineFollowsChangesAtOnce)
     ParamSnapshot s;
     e.setTargets (s);
     e.snapToTargets();
-    EXPECT_EQ (e.driveLin, std::pow (10.0, 0.5));
+    EXPECT_EQ (e.driveLin, std::pow (10.0, testing::atRunTime (0.5)));
 
     s.drive = 20.0;
     s.inputGain = -6.0;
@@ -122,7 +123,7 @@ TEST (ClipperEngine, NeverPreparedEngineFollowsChangesAtOnce)
     e.setTargets (s);
     EXPECT_FALSE (e.rampsMoving());
     EXPECT_EQ (e.driveLin, 10.0);
-    EXPECT_EQ (e.inputGainLin, std::pow (10.0, -6.0 / 20.0));
+    EXPECT_EQ (e.inputGainLin, std::pow (10.0, testing::atRunTime (-6.0 / 20.0)));
     EXPECT_EQ (e.wetGain, 1.0);
     EXPECT_EQ (e.dryGain, 0.0);
     EXPECT_EQ (e.clipper.symmetry, 0.5);
@@ -142,7 +143,7 @@ TEST (ClipperEngine, FrequencyTargetsAreClamped)
     s.tone = 0.5;
     e.setTargets (s);
     e.snapToTargets();
-    EXPECT_EQ (e.ramps[Engine::rampLpFilter].target, std::log (0.49 * 32000.0));
+    EXPECT_EQ (e.ramps[Engine::rampLpFilter].target, std::log (testing::atRunTime (0.49 * 32000.0)));
     EXPECT_EQ (e.ramps[Engine::rampTone].target, 0.0);
 }
 

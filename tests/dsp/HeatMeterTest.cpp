@@ -1,4 +1,5 @@
 #include "engine/dsp/HeatMeter.h"
+#include "tests/dsp/RunTimeMath.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST (HeatMeter, InitialStateAndPrepare)
         m.prepare (c.fs);
         EXPECT_EQ (m.sampleRate, c.expectedRate) << c.fs;
         EXPECT_EQ (m.slotLength, c.slot) << c.fs;
-        EXPECT_EQ (m.powerCoef, 1.0 - std::exp (-1.0 / (c.expectedRate * 0.01)));
+        EXPECT_EQ (m.powerCoef, 1.0 - std::exp (testing::atRunTime (-1.0 / (c.expectedRate * 0.01))));
         EXPECT_EQ (m.level, 0.0);
         EXPECT_EQ (m.driveScale, 0.7);
     }

@@ -1,4 +1,5 @@
 #include "engine/dsp/MixLaw.h"
+#include "tests/dsp/RunTimeMath.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,8 @@ namespace hvn::dsp
 {
 TEST (MixLaw, LawsAtTheirKeyPoints)
 {
-    const double quarterPi = 0.7853981633974483;
+    const double quarterPi = testing::atRunTime (0.7853981633974483);
+    const double halfPi = testing::atRunTime (1.5707963267948966);
     struct Case
     {
         std::uint8_t law;
@@ -30,7 +32,7 @@ TEST (MixLaw, LawsAtTheirKeyPoints)
         {0, -0.5, 1.0, 0.0},
         {0, 1.5, 0.0, 1.0},
         {3, 2.0, 1.0, 1.0},
-        {1, 1.0, std::cos (1.5707963267948966), 1.0},
+        {1, 1.0, std::cos (halfPi), 1.0},
     };
     for (const auto& c : cases)
     {

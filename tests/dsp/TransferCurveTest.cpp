@@ -1,4 +1,5 @@
 #include "engine/dsp/TransferCurve.h"
+#include "tests/dsp/RunTimeMath.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,9 @@ TEST (TransferCurve, ShapesAndCorners)
     };
     const double below = std::nextafter (1.5, 0.0);
     const Case cases[] = {
-        {0, 0.5, std::tanh (0.5), "tanh"},
-        {1, 1.0, std::atan (1.5707963267948966) * 0.6366197723675814, "scaled atan"},
-        {1, -2.0, -(std::atan (2.0 * 1.5707963267948966) * 0.6366197723675814), "odd"},
+        {0, 0.5, std::tanh (testing::atRunTime (0.5)), "tanh"},
+        {1, 1.0, std::atan (testing::atRunTime (1.5707963267948966)) * 0.6366197723675814, "scaled atan"},
+        {1, -2.0, -(std::atan (testing::atRunTime (2.0 * 1.5707963267948966)) * 0.6366197723675814), "odd"},
         {2, 1.5, 1.0, "cubic reaches 1 at 1.5"},
         {2, below, below - ((below * 0.14814814814814814) * below) * below, "cubic below 1.5"},
         {2, 1.0, 1.0 - 0.14814814814814814, "cubic at 1"},
