@@ -120,7 +120,7 @@ for package in libpng1.6 libjpeg-turbo expat; do
       break
     fi
     echo "WARNING: apt lists $package $version, but the archive did not serve its source" \
-      "($(grep -m 1 -o '[0-9][0-9][0-9] [A-Za-z ]*$' "$dir/src/$package.log" || echo "see $dir/src/$package.log"));" \
+      "($(grep -m 1 -o '[45][0-9][0-9]  *[A-Z][A-Za-z ]*[a-z]' "$dir/src/$package.log" || echo "see $dir/src/$package.log"));" \
       "trying the next older version" >&2
   done
   [ -n "$chosen" ] || { echo "no source version of $package could be fetched" >&2; exit 1; }

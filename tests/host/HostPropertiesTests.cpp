@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace
 {
 
@@ -38,6 +40,17 @@ TEST (HostedPlugin, DescribesItselfAsTheHostSeesIt)
     EXPECT_FALSE (d.isInstrument);
     EXPECT_EQ (d.numInputChannels, 2);
     EXPECT_EQ (d.numOutputChannels, 2);
+}
+
+// JUCE's hosting identifies a VST3 class by a hash of its class ID's four words; hosts keep it in
+// their sessions. Ours is formed from the manufacturer code Hvna and the plug-in code Zltc.
+TEST (HostedPlugin, IsIdentifiedByItsManufacturerAndPluginCodes)
+{
+    const std::uint32_t componentClassId[] = {0xABCDEF01u, 0x9182FAEBu, 0x48766E61u /* Hvna */, 0x5A6C7463u /* Zltc */};
+    std::uint32_t hash = 0;
+    for (auto word : componentClassId)
+        hash = hash * 31u + word;
+    EXPECT_EQ (static_cast<std::uint32_t> (hosttest::describeBuiltPlugin().uniqueId), hash);
 }
 
 TEST (HostedPlugin, ReportsItsProcessingProperties)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -155,6 +156,53 @@ TEST (HostedRender, DoublePrecisionMatchesTheEngineAtEveryRateAndBlockSize)
 {
     for (const auto& rc : sweep)
         renderAndCompare<double> (rc, rc.blockSize == 1 ? 3000 : std::max (12000, rc.blockSize * 3));
+}
+
+// A sine four times full scale, driven hard and fully wet: what leaves the plug-in is bounded
+// near the clip ceiling, finite, and still a loud signal, in either precision.
+template <typename Sample> void renderLoudSine (juce::AudioProcessor::ProcessingPrecision precision)
+{
+    auto plugin = hosttest::loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    setByText (*plugin, "Drive", "30");
+    setByText (*plugin, "Mix", "100");
+    plugin->setProcessingPrecision (precision);
+    plugin->prepareToPlay (48000.0, 480);
+
+    juce::MidiBuffer midi;
+    double peak = 0.0, energy = 0.0;
+    int counted = 0;
+    for (int block = 0; block < 50; ++block)
+    {
+        juce::AudioBuffer<Sample> b (2, 480);
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 480; ++k)
+                b.setSample (c, k,
+                             static_cast<Sample> (
+                                 4.0 * std::sin (2.0 * 3.141592653589793 * 220.0 * (block * 480 + k) / 48000.0)));
+        plugin->processBlock (b, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 480; ++k)
+            {
+                const double y = b.getSample (c, k);
+                ASSERT_TRUE (std::isfinite (y)) << "block " << block << " sample " << k;
+                if (block >= 10)
+                {
+                    peak = std::max (peak, std::abs (y));
+                    energy += y * y;
+                    ++counted;
+                }
+            }
+    }
+    plugin->releaseResources();
+    EXPECT_LT (peak, 1.25);
+    EXPECT_GT (std::sqrt (energy / counted), 0.5);
+}
+
+TEST (HostedRender, LoudSineComesOutClippedAndFiniteInBothPrecisions)
+{
+    renderLoudSine<float> (juce::AudioProcessor::singlePrecision);
+    renderLoudSine<double> (juce::AudioProcessor::doublePrecision);
 }
 
 TEST (HostedRender, HostBypassPassesAudioThrough)

@@ -103,7 +103,11 @@ def main():
             raise SystemExit("Zelto.exe quit with code %d" % code)
         if not settings_files():
             raise SystemExit("no Zelto.settings under the user's application data after quitting")
-        print("closed cleanly; settings in " + settings_files()[0])
+        settings = settings_files()[0]
+        print("closed cleanly; settings in " + settings)
+        with open(settings, encoding="utf-8", errors="replace") as f:
+            setup = [line.strip() for line in f if "DEVICESETUP" in line]
+        print("audio device: " + (setup[0] if setup else "none saved"))
     finally:
         if app.poll() is None:
             app.kill()
