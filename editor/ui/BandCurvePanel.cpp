@@ -1,9 +1,9 @@
 #include "editor/ui/BandCurvePanel.h"
 
-#include "editor/ui/ParameterValues.h"
 #include "editor/ui/CurveDrawing.h"
 #include "editor/ui/EntryBox.h"
 #include "editor/ui/Palette.h"
+#include "editor/ui/ParameterValues.h"
 #include "editor/ui/Type.h"
 #include "editor/ui/TypedNumber.h"
 

@@ -33,11 +33,10 @@ TEST (TypedNumber, ReadsTheLeadingNumberAndNeverGivesNaN)
         double expected;
     };
     const Case cases[] = {
-        {"5", 5.0},       {"  -6 dB ", -6.0}, {"+2.5", 2.5},   {".5", 0.5},       {"12xyz", 12.0},
-        {"", 0.0},        {"abc", 0.0},       {"-", 0.0},      {"nan", 0.0},      {"-nan", 0.0},
-        {"NaN5", 0.0},    {" nan", 0.0},      {"inf", 0.0},    {"-inf5", 0.0},    {"Infinity", 0.0},
-        {"1e999", inf},   {"-1e999", -inf},   {"1e309", inf},  {".5e999", inf},   {"1e-999", 0.0},
-        {"1e308", 1e308}, {"-0", 0.0},
+        {"5", 5.0},      {"  -6 dB ", -6.0}, {"+2.5", 2.5},     {".5", 0.5},    {"12xyz", 12.0},  {"", 0.0},
+        {"abc", 0.0},    {"-", 0.0},         {"nan", 0.0},      {"-nan", 0.0},  {"NaN5", 0.0},    {" nan", 0.0},
+        {"inf", 0.0},    {"-inf5", 0.0},     {"Infinity", 0.0}, {"1e999", inf}, {"-1e999", -inf}, {"1e309", inf},
+        {".5e999", inf}, {"1e-999", 0.0},    {"1e308", 1e308},  {"-0", 0.0},
     };
     for (const auto& c : cases)
     {
@@ -53,8 +52,8 @@ TEST (TypedNumber, ReadsTheLeadingNumberAndNeverGivesNaN)
 }
 
 // The texts every entry kind is tried with.
-const std::array<const char*, 11> texts{"nan",   "-nan", "NaN5", "inf",      "-inf5", "1e999",
-                                        "-1e999", "abc", "",     "  -6 dB ", "5"};
+const std::array<const char*, 11> texts{"nan",    "-nan", "NaN5", "inf",      "-inf5", "1e999",
+                                        "-1e999", "abc",  "",     "  -6 dB ", "5"};
 
 struct Outcome
 {
@@ -139,7 +138,9 @@ std::vector<EntryKind> entryKinds()
         {"drive field",
          "drive",
          10.0f,
-         [] (Canvas&, TestWindow& w) { w.click ({537.0f, 485.0f}); },
+         [] (Canvas&, TestWindow& w) {
+             w.click ({537.0f, 485.0f});
+         },
          [] (Canvas& c) { return c.getDial().getValueField().isEditing(); },
          {{{10, ""},
            {10, ""},
@@ -156,7 +157,9 @@ std::vector<EntryKind> entryKinds()
         {"symmetry entry",
          "symmetry",
          33.0f,
-         [] (Canvas&, TestWindow& w) { w.doubleClick ({170.0f, 250.0f}); },
+         [] (Canvas&, TestWindow& w) {
+             w.doubleClick ({170.0f, 250.0f});
+         },
          [] (Canvas& c) { return c.getTransfer().getEntry().isVisible(); },
          {{{0, "B V E"},
            {0, "B V E"},
@@ -341,19 +344,40 @@ TEST (TypedEntry, OpenBoxesCentreTheirTextWholeWithAPaletteCaretAfterIt)
                 const char* text;
             };
             const Case cases[] = {
-                {"output", "outputGain", [&] { window.doubleClick ({924, 500}); }, "-6.0"},
-                {"lp-filter", "lpFilter", [&] { window.doubleClick ({858, 165}); }, "15000"},
-                {"drive", "drive", [&] { window.click ({537, 485}); }, "10.0"},
-                {"symmetry", "symmetry", [&] { window.doubleClick ({170, 250}); }, "-48"},
+                {"output", "outputGain",
+                 [&] {
+                     window.doubleClick ({924, 500});
+                 },
+                 "-6.0"},
+                {"lp-filter", "lpFilter",
+                 [&] {
+                     window.doubleClick ({858, 165});
+                 },
+                 "15000"},
+                {"drive", "drive",
+                 [&] {
+                     window.click ({537, 485});
+                 },
+                 "10.0"},
+                {"symmetry", "symmetry",
+                 [&] {
+                     window.doubleClick ({170, 250});
+                 },
+                 "-48"},
                 {"band-clip", "clipFilter", [&] { window.doubleClick (clipColumn); }, "4000"},
-                {"band-tone", "tone", [&] { window.doubleClick ({xForHz (112.0), 615}); }, "112"},
+                {"band-tone", "tone",
+                 [&] {
+                     window.doubleClick ({xForHz (112.0), 615});
+                 },
+                 "112"},
             };
 
             for (const auto& c : cases)
             {
                 SCOPED_TRACE (c.name);
                 c.open();
-                auto& box = juce::String (c.paramID) == "tone" ? canvas.getBand().getEntry() : openBox (canvas, c.paramID);
+                auto& box =
+                    juce::String (c.paramID) == "tone" ? canvas.getBand().getEntry() : openBox (canvas, c.paramID);
                 ASSERT_TRUE (box.isVisible());
                 EXPECT_EQ (box.getText(), juce::String (c.text));
                 EXPECT_EQ (box.getHighlightedText(), juce::String (c.text)) << "opened with everything selected";
@@ -378,13 +402,13 @@ TEST (TypedEntry, OpenBoxesCentreTheirTextWholeWithAPaletteCaretAfterIt)
                     const auto below = boxInShot.getBottom() - 1 - ink.bottom;
                     EXPECT_GE (above, 2 * s + 1) << "clear of the top edge";
                     EXPECT_GE (below, 2 * s + 1) << "clear of the bottom edge";
-                    EXPECT_LE (std::abs (above - below), 2 * s) << "centred: " << above << " above, " << below
-                                                                 << " below";
+                    EXPECT_LE (std::abs (above - below), 2 * s)
+                        << "centred: " << above << " above, " << below << " below";
 
                     // The caret, in the palette's accent, right of the last character.
                     const auto caret = canvas.getLocalArea (&box, box.getCaretRectangle());
-                    const auto caretPixel = shot.getPixelAt ((caret.getX() - around.getX()) * s,
-                                                             (caret.getCentreY() - around.getY()) * s);
+                    const auto caretPixel =
+                        shot.getPixelAt ((caret.getX() - around.getX()) * s, (caret.getCentreY() - around.getY()) * s);
                     EXPECT_EQ (caretPixel.withAlpha (1.0f), hvn::ui::Palette::accent);
                 }
 
