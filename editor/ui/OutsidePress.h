@@ -9,9 +9,8 @@ namespace hvn::ui
 
 // While watching, calls onOutsidePress for every mouse press on any component of the desktop
 // that lands outside the given area (an open entry box), so that a click elsewhere commits the
-// box the way Return does. A press that no component takes, or a click on a widget that takes
-// no keyboard focus, would otherwise leave the box open. The pressed component has the press
-// first.
+// box the way Return does. The plate and the widgets take no keyboard focus, so without this a
+// click on them would leave the box open. The pressed component has the press first.
 class OutsidePress : private juce::MouseListener
 {
 public:
