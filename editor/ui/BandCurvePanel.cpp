@@ -1,9 +1,11 @@
 #include "editor/ui/BandCurvePanel.h"
 
-#include "editor/ui/ParameterValues.h"
 #include "editor/ui/CurveDrawing.h"
+#include "editor/ui/EntryBox.h"
 #include "editor/ui/Palette.h"
+#include "editor/ui/ParameterValues.h"
 #include "editor/ui/Type.h"
+#include "editor/ui/TypedNumber.h"
 
 #include <cmath>
 #include <complex>
@@ -42,18 +44,16 @@ bool isUsableRate (double rate)
 BandCurvePanel::BandCurvePanel (juce::AudioProcessorValueTreeState& state, const hvn::dsp::ModelConfig& modelConfig,
                                 double rate)
     : apvts (state), config (modelConfig), sampleRate (isUsableRate (rate) ? rate : fallbackRate),
-      lowCut (hvn::dsp::initLowCut()), highCut (hvn::dsp::initHighCut()), entry (juce::String(), 0)
+      lowCut (hvn::dsp::initLowCut()), highCut (hvn::dsp::initHighCut()), entry (juce::String(), 0),
+      outsidePress (entry, [this] { commitEntry(); })
 {
     setUpFilters();
 
     entry.setMultiLine (false);
     entry.setJustification (juce::Justification::centredRight);
     entry.setBorder (juce::BorderSize<int> (0));
-    entry.setColour (juce::TextEditor::backgroundColourId, Palette::entryBackground);
-    entry.setColour (juce::TextEditor::outlineColourId, Palette::accent);
-    entry.setColour (juce::TextEditor::focusedOutlineColourId, Palette::accent);
-    entry.setColour (juce::TextEditor::textColourId, Palette::textPrimary);
-    entry.setColour (juce::TextEditor::highlightColourId, Palette::accent.withAlpha (static_cast<juce::uint8> (76)));
+    EntryBox::centreTextVertically (entry);
+    EntryBox::setColours (entry, Palette::accent, 76);
 
     entry.onReturnKey = [this] { commitEntry(); };
     entry.onEscapeKey = [this] { cancelEntry(); };
@@ -239,7 +239,9 @@ void BandCurvePanel::mouseMove (const juce::MouseEvent& e)
 
 void BandCurvePanel::mouseDown (const juce::MouseEvent& e)
 {
+    // The handle aimed at is the one drawn; the open box commits before the press acts.
     const Band b = handleAt (canvasPoint (e));
+    commitEntry();
     if (b == Band::none)
         return;
     auto* param = apvts.getParameter (paramId (b));
@@ -298,8 +300,9 @@ void BandCurvePanel::showEntry (Band band)
     entry.setText (juce::String (juce::roundToInt (band == Band::tone ? lastTone : lastClipFilter)), false);
     entry.setBounds (juce::Rectangle<float> (x, y, entryWidth, entryHeight).getSmallestIntegerContainer());
     entry.setVisible (true);
-    entry.selectAll();
+    EntryBox::selectAllForTyping (entry);
     entry.grabKeyboardFocus();
+    outsidePress.start();
     repaint();
 }
 
@@ -312,7 +315,9 @@ void BandCurvePanel::commitEntry()
 
     entryBand = Band::none;
     entry.setVisible (false);
-    const double v = entry.getText().trim().getDoubleValue();
+    outsidePress.stop();
+    // "nan" and "inf" name no number and read as 0, so they change nothing either.
+    const double v = readTypedNumber (entry.getText().trim());
     if (v > 0.0)
     {
         setParameterValue (paramId (b), juce::jlimit (minHz, maxHz, v));
@@ -325,6 +330,7 @@ void BandCurvePanel::cancelEntry()
 {
     entryBand = Band::none;
     entry.setVisible (false);
+    outsidePress.stop();
     repaint();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ui/OutsidePress.h"
 #include "editor/ui/TrackedStyle.h"
 #include "engine/dsp/ModelTable.h"
 #include "engine/dsp/OnePole.h"
@@ -49,6 +50,7 @@ public:
     Band getHoverBand() const noexcept { return hoverBand; }
     Band getEntryBand() const noexcept { return entryBand; }
     juce::TextEditor& getEntry() noexcept { return entry; }
+    bool isWatchingOutsidePresses() const noexcept { return outsidePress.isWatching(); }
 
     static juce::String paramId (Band band);
 
@@ -87,6 +89,8 @@ private:
     Band hoverBand = Band::none;
     Band entryBand = Band::none;
     juce::TextEditor entry;
+    // Commits the open entry on a press anywhere outside it.
+    OutsidePress outsidePress;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandCurvePanel)
 };

@@ -84,6 +84,10 @@ float DriveDial::currentDb() const
 
 void DriveDial::mouseDown (const juce::MouseEvent& e)
 {
+    // The open value box commits before a drag of the same parameter begins, so that its
+    // gesture does not nest inside the drag's.
+    valueField.endEdit (true);
+
     if (driveParameter == nullptr || attachment == nullptr)
         return;
 

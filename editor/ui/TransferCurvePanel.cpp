@@ -1,9 +1,11 @@
 #include "editor/ui/TransferCurvePanel.h"
 
-#include "editor/ui/ParameterValues.h"
 #include "editor/ui/CurveDrawing.h"
+#include "editor/ui/EntryBox.h"
 #include "editor/ui/Palette.h"
+#include "editor/ui/ParameterValues.h"
 #include "editor/ui/Type.h"
+#include "editor/ui/TypedNumber.h"
 
 #include <cmath>
 
@@ -31,22 +33,23 @@ constexpr float labelGap = 10.0f;
 
 TransferCurvePanel::TransferCurvePanel (juce::AudioProcessorValueTreeState& state,
                                         const hvn::dsp::ModelConfig& modelConfig)
-    : apvts (state), config (modelConfig), entry (juce::String(), 0)
+    : apvts (state), config (modelConfig), entry (juce::String(), 0), outsidePress (entry, [this] { commitEntry(); })
 {
     stage.configure (config);
 
     entry.setFont (Type::mono (14.0f));
     entry.setJustification (juce::Justification::centred);
-    entry.setColour (juce::TextEditor::backgroundColourId, Palette::entryBackground);
-    entry.setColour (juce::TextEditor::outlineColourId, Palette::accent);
-    entry.setColour (juce::TextEditor::focusedOutlineColourId, Palette::amber);
-    entry.setColour (juce::TextEditor::textColourId, Palette::textPrimary);
-    entry.setColour (juce::TextEditor::highlightColourId, Palette::accent.withAlpha (static_cast<juce::uint8> (89)));
+    EntryBox::centreTextVertically (entry);
+    EntryBox::setColours (entry, Palette::amber, 89);
     entry.setSelectAllWhenFocused (true);
 
     entry.onReturnKey = [this] { commitEntry(); };
     entry.onFocusLost = [this] { commitEntry(); };
-    entry.onEscapeKey = [this] { entry.setVisible (false); };
+    entry.onEscapeKey = [this]
+    {
+        entry.setVisible (false);
+        outsidePress.stop();
+    };
     addChildComponent (entry);
 
     refreshCurve (true);
@@ -254,8 +257,14 @@ void TransferCurvePanel::mouseExit (const juce::MouseEvent&)
 
 void TransferCurvePanel::mouseDown (const juce::MouseEvent& e)
 {
+    const bool onHandle = hitHandle (e.position);
+
+    // A press beside the open box commits it before the press starts anything of its own, so
+    // that the commit's gesture never nests inside a drag's.
+    commitEntry();
+
     auto* param = symmetryParameter();
-    if (param == nullptr || !hitHandle (e.position))
+    if (param == nullptr || !onHandle)
         return;
 
     if (e.mods.isCtrlDown())
@@ -305,7 +314,8 @@ void TransferCurvePanel::showEntry()
     entry.setText (juce::String (juce::roundToInt (parameterValue (symmetryID))), false);
     entry.setVisible (true);
     entry.grabKeyboardFocus();
-    entry.selectAll();
+    EntryBox::selectAllForTyping (entry);
+    outsidePress.start();
 }
 
 void TransferCurvePanel::commitEntry()
@@ -316,6 +326,7 @@ void TransferCurvePanel::commitEntry()
 
     const auto text = entry.getText().trim();
     entry.setVisible (false);
+    outsidePress.stop();
     if (text.isEmpty())
         return;
 
@@ -323,8 +334,9 @@ void TransferCurvePanel::commitEntry()
     if (param == nullptr)
         return;
 
+    // Text that names no number, "nan" and "inf" among it, sets 0 %.
     param->beginChangeGesture();
-    setParameterValue (symmetryID, juce::jlimit (-100.0, 100.0, text.getDoubleValue()));
+    setParameterValue (symmetryID, readTypedNumber (text, -100.0, 100.0));
     param->endChangeGesture();
 }
 

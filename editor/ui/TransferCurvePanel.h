@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ui/OutsidePress.h"
 #include "editor/ui/TrackedStyle.h"
 #include "engine/dsp/ClipperStage.h"
 #include "engine/dsp/ModelTable.h"
@@ -54,6 +55,7 @@ public:
     juce::TextEditor& getEntry() noexcept { return entry; }
     bool isDragging() const noexcept { return dragging; }
     bool isHovered() const noexcept { return hovered; }
+    bool isWatchingOutsidePresses() const noexcept { return outsidePress.isWatching(); }
 
     static constexpr int pointCount = 249;
     static constexpr float plotLeft = 46.0f;
@@ -83,6 +85,8 @@ private:
     bool hovered = false;
     double dragStartValue = 0.0;
     juce::TextEditor entry;
+    // Commits the open entry on a press anywhere outside it.
+    OutsidePress outsidePress;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransferCurvePanel)
 };

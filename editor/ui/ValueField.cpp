@@ -1,7 +1,9 @@
 #include "editor/ui/ValueField.h"
 
+#include "editor/ui/EntryBox.h"
 #include "editor/ui/Palette.h"
 #include "editor/ui/Type.h"
+#include "editor/ui/TypedNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,17 +42,13 @@ bool isPercent (const juce::String& id)
 ValueField::ValueField (juce::AudioProcessorValueTreeState& tree, juce::String id, TrackedStyle textStyle,
                         Align alignment, juce::Point<float> textAnchor)
     : state (tree), paramID (std::move (id)), style (std::move (textStyle)), align (alignment), anchor (textAnchor),
-      editor (juce::String(), 0)
+      editor (juce::String(), 0), outsidePress (*this, [this] { endEdit (true); })
 {
     editor.setMultiLine (false);
     editor.setJustification (align == right ? juce::Justification::centredRight : juce::Justification::centred);
     editor.setBorder (juce::BorderSize<int> (0));
-
-    editor.setColour (juce::TextEditor::backgroundColourId, Palette::entryBackground);
-    editor.setColour (juce::TextEditor::outlineColourId, Palette::accent);
-    editor.setColour (juce::TextEditor::focusedOutlineColourId, Palette::amber);
-    editor.setColour (juce::TextEditor::textColourId, Palette::textPrimary);
-    editor.setColour (juce::TextEditor::highlightColourId, Palette::accent.withAlpha (static_cast<juce::uint8> (76)));
+    EntryBox::centreTextVertically (editor);
+    EntryBox::setColours (editor, Palette::amber, 76);
 
     // JUCE posts these as command messages, so each finds out for itself whether an edit is open.
     editor.onReturnKey = [this] { endEdit (true); };
@@ -60,10 +58,7 @@ ValueField::ValueField (juce::AudioProcessorValueTreeState& tree, juce::String i
     addChildComponent (editor);
 }
 
-ValueField::~ValueField()
-{
-    stopListening();
-}
+ValueField::~ValueField() = default;
 
 juce::RangedAudioParameter* ValueField::parameter() const
 {
@@ -125,21 +120,12 @@ void ValueField::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void ValueField::mouseDown (const juce::MouseEvent& e)
+// While the box is open it covers the field and takes its own clicks; presses outside it reach
+// outsidePress.
+void ValueField::mouseDown (const juce::MouseEvent&)
 {
     if (!editor.isVisible())
-    {
         beginEdit();
-        return;
-    }
-
-    // Editing: the press may come from any component through the global listener.
-    const auto local = getLocalPoint (e.eventComponent, e.position);
-    const auto inside = local.x >= 0.0f && local.x < static_cast<float> (getWidth()) && local.y >= 0.0f &&
-                        local.y < static_cast<float> (getHeight());
-
-    if (!inside)
-        endEdit (true);
 }
 
 void ValueField::beginEdit()
@@ -155,14 +141,9 @@ void ValueField::beginEdit()
     editor.setText (entry, false);
     editor.setBounds (0, 0, getWidth(), getHeight());
     editor.setVisible (true);
-    editor.selectAll();
+    EntryBox::selectAllForTyping (editor);
     editor.grabKeyboardFocus();
-
-    if (!listening)
-    {
-        listening = true;
-        juce::Desktop::getInstance().addGlobalMouseListener (this);
-    }
+    outsidePress.start();
 
     repaint();
 }
@@ -175,7 +156,7 @@ void ValueField::endEdit (bool commit)
     const auto typed = editor.getText();
 
     editor.setVisible (false);
-    stopListening();
+    outsidePress.stop();
 
     if (commit)
         commitText (typed);
@@ -197,7 +178,7 @@ bool ValueField::closeEditor()
         return false;
 
     editor.setVisible (false);
-    stopListening();
+    outsidePress.stop();
     hovered = isMouseOver (true);
     repaint();
     return true;
@@ -213,12 +194,9 @@ void ValueField::commitText (const juce::String& typed)
     if (!t.containsAnyOf ("0123456789"))
         return;
 
+    // Text with a digit that names no number ("nan5") reads as 0, which is then clamped.
     const auto& range = p->getNormalisableRange();
-    const auto start = static_cast<double> (range.start);
-    const auto end = static_cast<double> (range.end);
-
-    auto v = t.getDoubleValue();
-    v = v < start ? start : std::min (end, v);
+    const auto v = readTypedNumber (t, static_cast<double> (range.start), static_cast<double> (range.end));
 
     if (approximatelyEqual (v, currentValue()))
         return;
@@ -226,15 +204,6 @@ void ValueField::commitText (const juce::String& typed)
     p->beginChangeGesture();
     p->setValueNotifyingHost (range.convertTo0to1 (static_cast<float> (v)));
     p->endChangeGesture();
-}
-
-void ValueField::stopListening()
-{
-    if (!listening)
-        return;
-
-    listening = false;
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
 }
 
 } // namespace hvn::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ui/OutsidePress.h"
 #include "editor/ui/TrackedStyle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,7 +50,7 @@ public:
     bool isEditing() const { return editor.isVisible(); }
     bool isHovered() const noexcept { return hovered; }
     bool showsValueText() const noexcept { return showsValue; }
-    bool isListening() const noexcept { return listening; }
+    bool isListening() const noexcept { return outsidePress.isWatching(); }
     juce::TextEditor& getEditor() noexcept { return editor; }
     const juce::String& getParamID() const noexcept { return paramID; }
     const TrackedStyle& getStyle() const noexcept { return style; }
@@ -60,7 +61,6 @@ private:
     // Steps 1, 2 and 4 of endEdit; returns false when no edit was open.
     bool closeEditor();
     void commitText (const juce::String& typed);
-    void stopListening();
 
     juce::AudioProcessorValueTreeState& state;
     juce::String paramID;
@@ -69,8 +69,9 @@ private:
     juce::Point<float> anchor;
     bool hovered = false;
     bool showsValue = true;
-    bool listening = false;
     juce::TextEditor editor;
+    // Registered as a global mouse listener while the box is open.
+    OutsidePress outsidePress;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueField)
 };

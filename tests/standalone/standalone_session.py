@@ -4,9 +4,11 @@ settings file that selects JACK and leaves the input unmuted."""
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
+import xml.etree.ElementTree as ElementTree
 
 import jack
 
@@ -23,6 +25,28 @@ SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
   <VALUE name="shouldMuteInput" val="0"/>
 </PROPERTIES>
 """
+
+
+# The alphabet of JUCE's MemoryBlock::toBase64Encoding: six bits per character, the block's
+# bits taken from its first byte's lowest bit up, after the byte count and a dot.
+JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+
+
+def juce_base64_decode(text):
+    size, _, chars = text.partition(".")
+    bits = 0
+    for i, c in enumerate(chars):
+        bits |= JUCE_BASE64.index(c) << (6 * i)
+    return (bits & ((1 << (8 * int(size))) - 1)).to_bytes(int(size), "little")
+
+
+def parameters_of_state(block):
+    """The PARAM values of a plug-in state as copyXmlToBinary writes it: magic, length, XML."""
+    magic, length = struct.unpack_from("<II", block)
+    if magic != 0x21324356:
+        raise SystemExit("the saved state is not an XML state")
+    root = ElementTree.fromstring(block[8:8 + length].rstrip(b"\0"))
+    return {p.get("id"): p.get("value") for p in root.iter("PARAM")}
 
 
 def wait_for(predicate, seconds, what):
@@ -81,6 +105,20 @@ class StandaloneSession:
             return True
         except jack.JackError:
             return False
+
+    def wait_for_exit(self, seconds):
+        try:
+            self.app.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise SystemExit("the standalone did not quit")
+
+    def saved_parameters(self):
+        """The parameters the standalone saved into its settings file when it closed."""
+        settings = ElementTree.parse(os.path.join(self.home, ".config", "Zelto.settings")).getroot()
+        for value in settings.iter("VALUE"):
+            if value.get("name") == "filterState":
+                return parameters_of_state(juce_base64_decode(value.get("val")))
+        raise SystemExit("the settings file holds no saved state")
 
     def client(self, name):
         return jack.Client(name, no_start_server=True, servername=self.server)

@@ -421,6 +421,17 @@ TEST (DriveDial, TheValueFieldShowsAndTakesTheDrive)
 
     render (*rig.dial);
     EXPECT_EQ (rig.dial->getLitTickCount(), 25) << "the ticks follow a change from the field";
+
+    // A press on the dial beside the open box commits it before the drag's own gesture begins.
+    rig.window.click (rig.at (260, 445));
+    ASSERT_TRUE (field.isEditing());
+    rig.window.type ("30");
+    log.clear();
+    rig.window.click (rig.at (260, 200));
+    pumpMessages();
+    EXPECT_FALSE (field.isEditing());
+    EXPECT_NEAR (rig.db(), 30.0f, 1.0e-5f);
+    EXPECT_EQ (log.text(), "B V E B E");
 }
 
 TEST (DriveDial, WithoutADriveParameterItIsInert)

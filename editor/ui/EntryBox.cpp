@@ -1,0 +1,30 @@
+#include "editor/ui/EntryBox.h"
+
+#include "editor/ui/Palette.h"
+
+namespace hvn::ui::EntryBox
+{
+
+void setColours (juce::TextEditor& box, juce::Colour focusedOutline, juce::uint8 selectionAlpha)
+{
+    box.setColour (juce::TextEditor::backgroundColourId, Palette::entryBackground);
+    box.setColour (juce::TextEditor::outlineColourId, Palette::accent);
+    box.setColour (juce::TextEditor::focusedOutlineColourId, focusedOutline);
+    box.setColour (juce::TextEditor::textColourId, Palette::textPrimary);
+    box.setColour (juce::TextEditor::highlightColourId, Palette::accent.withAlpha (selectionAlpha));
+    // The caret looks its colour up through its parents, so the box's own setting reaches it.
+    box.setColour (juce::CaretComponent::caretColourId, Palette::accent);
+}
+
+void centreTextVertically (juce::TextEditor& box)
+{
+    box.setIndents (box.getLeftIndent(), 0);
+}
+
+void selectAllForTyping (juce::TextEditor& box)
+{
+    box.setCaretPosition (0);
+    box.moveCaretToEnd (true);
+}
+
+} // namespace hvn::ui::EntryBox
