@@ -122,9 +122,26 @@ bool isXmlWhitespace (char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Restoring a value passes it twice through the parameter's normalised form, which can move it
+// by a rounding step. A value on which that round trip rests restores exactly, so the state
+// saved afterwards loads back to the same value.
+float settledPlainValue (const juce::RangedAudioParameter& parameter, float value)
+{
+    constexpr int maximumSteps = 8;
+    auto roundTrip = [&] (float v) { return parameter.convertFrom0to1 (parameter.convertTo0to1 (v)); };
+    for (int step = 0; step < maximumSteps; ++step)
+    {
+        const auto next = roundTrip (roundTrip (value));
+        if (next == value)
+            break;
+        value = next;
+    }
+    return value;
+}
+
 float defaultPlainValue (const juce::RangedAudioParameter& parameter)
 {
-    return parameter.convertFrom0to1 (parameter.getDefaultValue());
+    return settledPlainValue (parameter, parameter.convertFrom0to1 (parameter.getDefaultValue()));
 }
 
 // Every parameter's value becomes a finite number read here, so nothing else ever reads the
@@ -140,7 +157,9 @@ void settleParameterValues (juce::ValueTree& tree, const juce::AudioProcessorVal
             continue;
 
         const auto value = readDecimal (child[valueKey].toString());
-        child.setProperty (valueKey, std::isfinite (value) ? clampToFloat (value) : defaultPlainValue (*parameter),
+        child.setProperty (valueKey,
+                           std::isfinite (value) ? settledPlainValue (*parameter, clampToFloat (value))
+                                                 : defaultPlainValue (*parameter),
                            nullptr);
     }
 

@@ -415,6 +415,7 @@ TEST (SavedState, ValuesAreReadAsFiniteNumbersOrTheDefault)
         {"tone", "-inf", 112.0f},
         {"tone", "-5", 20.0f},
         {"tone", "nan", 112.0f},
+        {"tone", "264.9999389648438", 265.0f},
     };
 
     for (const auto& c : cases)
