@@ -52,8 +52,8 @@ TEST (HostedPlugin, HostileStatesLeaveItResponsiveInRangeAndSavingLoadableState)
     reference->getStateInformation (hostState);
     const auto component = hosttest::componentState (hostState);
     const auto ourSize =
-        8 + static_cast<size_t> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4)) +
-        1;
+        8 +
+        static_cast<size_t> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4)) + 1;
     ASSERT_LT (ourSize, component.getSize());
     const juce::MemoryBlock trailer (static_cast<const char*> (component.getData()) + ourSize,
                                      component.getSize() - ourSize);

@@ -236,6 +236,26 @@ TEST (SavedState, LengthFieldLargerThanTheDataReadsOnlyWhatIsThere)
     EXPECT_NEAR (plainValue (p, "drive"), 20.0f, 1e-4f);
 }
 
+TEST (SavedState, TextEndsAtTheLengthFieldOrTheFirstZeroByte)
+{
+    const auto valid = envelope ("<HVNClipper modelVersion=\"3\"><PARAM id=\"drive\" value=\"20\"/></HVNClipper>");
+    const char trailer[] = "\0\0\0\0\0\0\0\0<junk/>\x08\0\0\0\0\0\0\0JUCEPrivateData";
+
+    auto withTrailer = valid;
+    withTrailer.append (trailer, sizeof (trailer) - 1);
+    auto lengthCoversTrailer = withTrailer;
+    const auto all = static_cast<juce::uint32> (lengthCoversTrailer.getSize() - 8);
+    lengthCoversTrailer.copyFrom (&all, 4, 4);
+
+    for (const auto* block : {&withTrailer, &lengthCoversTrailer})
+    {
+        hvn::HVNClipperProcessor p;
+        restore (p, *block);
+        EXPECT_EQ (p.requestedModel.load(), 3);
+        EXPECT_NEAR (plainValue (p, "drive"), 20.0f, 1e-4f);
+    }
+}
+
 TEST (SavedState, HostileBytesNeverCrash)
 {
     hvn::HVNClipperProcessor p;
