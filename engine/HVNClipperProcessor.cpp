@@ -1,6 +1,5 @@
 #include "engine/HVNClipperProcessor.h"
 
-#include "editor/HVNClipperEditor.h"
 #include "engine/ParameterLayout.h"
 
 namespace hvn
@@ -10,7 +9,7 @@ HVNClipperProcessor::HVNClipperProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier ("HVNClipper"), createParameterLayout())
+      parameters (*this, nullptr, juce::Identifier (stateType), createParameterLayout())
 {
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = parameters.getRawParameterValue (parameterIds[i]);
@@ -38,16 +37,6 @@ bool HVNClipperProcessor::acceptsMidi() const
 bool HVNClipperProcessor::producesMidi() const
 {
     return false;
-}
-
-juce::AudioProcessorEditor* HVNClipperProcessor::createEditor()
-{
-    return new HVNClipperEditor (*this);
-}
-
-bool HVNClipperProcessor::hasEditor() const
-{
-    return true;
 }
 
 int HVNClipperProcessor::getNumPrograms()

@@ -53,6 +53,9 @@ public:
     ParamSnapshot snapshotParameters() const;
     void setModelVersion (int version);
 
+    // The parameter tree's type, which is also the root element of the saved state.
+    static constexpr const char* stateType = "HVNClipper";
+
     juce::AudioProcessorValueTreeState parameters;
     std::array<std::atomic<float>*, 10> rawValues{};
 

@@ -1,11 +1,18 @@
 #include "engine/SavedState.h"
 
+#include "engine/DecimalText.h"
 #include "engine/HVNClipperProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "engine/dsp/ModelTable.h"
 
+#include <expat.h>
+
 #include <climits>
-#include <string_view>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace hvn
 {
@@ -14,69 +21,166 @@ namespace
 
 constexpr juce::uint32 xmlMagic = 0x21324356;
 
-// Element nesting that any plausible state stays far below; deeper text would only risk the
-// recursive parser's stack.
-constexpr int maximumNesting = 64;
+// Far above anything we write; a deeper tree would only cost recursion when it is copied,
+// written or freed.
+constexpr size_t maximumNesting = 64;
 
-// Scans the way an XML reader nests: comments, CDATA, declarations and processing
-// instructions open nothing, "/>" closes what it opens, and a stray end tag is refused.
-bool nestingWithinLimit (const char* data, size_t length)
+// Setting a tree property searches the ones already set, so the count per element is bounded
+// to keep a restore linear in the size of the state.
+constexpr int maximumAttributes = 64;
+
+// Builds the tree from expat's callbacks. A document type could declare entities, so any
+// DOCTYPE stops the parse and refuses the document.
+class TreeBuilder
 {
-    const std::string_view text (data, length);
-    auto skipPast = [&] (size_t from, std::string_view terminator)
+public:
+    TreeBuilder() : parser (XML_ParserCreate ("UTF-8"), XML_ParserFree)
     {
-        const auto end = text.find (terminator, from);
-        return end == std::string_view::npos ? length : end + terminator.size();
-    };
+        XML_SetUserData (parser.get(), this);
+        XML_SetElementHandler (parser.get(), startElement, endElement);
+        XML_SetStartDoctypeDeclHandler (parser.get(), startDoctype);
+        XML_SetEntityDeclHandler (parser.get(), entityDeclaration);
+        XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    }
 
-    int depth = 0;
-    for (size_t i = 0; i < length;)
+    juce::ValueTree parse (const char* text, int length)
     {
-        if (text[i] != '<')
+        if (parser == nullptr)
+            return {};
+
+        XML_Parse (parser.get(), text, length, XML_TRUE);
+        return rootClosed && !refused ? root : juce::ValueTree();
+    }
+
+private:
+    static TreeBuilder& from (void* userData) { return *static_cast<TreeBuilder*> (userData); }
+
+    // Text after the root element is ignored, so the parse ends where the root does.
+    void stop (bool refuse)
+    {
+        refused = refused || refuse;
+        XML_StopParser (parser.get(), XML_FALSE);
+    }
+
+    static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto& b = from (userData);
+        if (b.refused || b.rootClosed)
+            return;
+        if (b.open.size() >= maximumNesting)
+            return b.stop (true);
+
+        juce::ValueTree element (juce::Identifier (juce::String::fromUTF8 (name)));
+        int count = 0;
+        for (auto** a = attributes; *a != nullptr; a += 2)
         {
-            ++i;
-            continue;
+            if (++count > maximumAttributes)
+                return b.stop (true);
+            element.setProperty (juce::Identifier (juce::String::fromUTF8 (a[0])), juce::String::fromUTF8 (a[1]),
+                                 nullptr);
         }
 
-        const auto rest = text.substr (i);
-        if (rest.substr (0, 4) == "<!--")
-            i = skipPast (i + 4, "-->");
-        else if (rest.substr (0, 9) == "<![CDATA[")
-            i = skipPast (i + 9, "]]>");
-        else if (rest.substr (0, 2) == "<?" || rest.substr (0, 2) == "<!")
-            i = skipPast (i + 2, ">");
-        else if (rest.substr (0, 2) == "</")
-        {
-            if (--depth < 0)
-                return false;
-            i = skipPast (i + 2, ">");
-        }
+        if (b.open.empty())
+            b.root = element;
         else
+            b.open.back().appendChild (element, nullptr);
+        b.open.push_back (element);
+    }
+
+    static void XMLCALL endElement (void* userData, const XML_Char*)
+    {
+        auto& b = from (userData);
+        if (b.refused || b.rootClosed || b.open.empty())
+            return;
+
+        b.open.pop_back();
+        if (b.open.empty())
         {
-            // The end of the start tag, skipping quoted attribute values; "/>" opens nothing.
-            size_t j = i + 1;
-            char quote = 0;
-            for (; j < length; ++j)
-            {
-                if (quote != 0)
-                    quote = (text[j] == quote) ? 0 : quote;
-                else if (text[j] == '"' || text[j] == '\'')
-                    quote = text[j];
-                else if (text[j] == '>')
-                    break;
-            }
-            const bool selfClosing = j < length && text[j - 1] == '/';
-            if (!selfClosing && ++depth > maximumNesting)
-                return false;
-            i = j + 1;
+            b.rootClosed = true;
+            b.stop (false);
         }
     }
-    return true;
+
+    static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        from (userData).stop (true);
+    }
+
+    static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                           const XML_Char*, const XML_Char*, const XML_Char*)
+    {
+        from (userData).stop (true);
+    }
+
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser;
+    std::vector<juce::ValueTree> open;
+    juce::ValueTree root;
+    bool refused = false, rootClosed = false;
+};
+
+bool isXmlWhitespace (char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Restoring a value passes it twice through the parameter's normalised form, which can move it
+// by a rounding step. A value on which that round trip rests restores exactly, so the state
+// saved afterwards loads back to the same value.
+float settledPlainValue (const juce::RangedAudioParameter& parameter, float value)
+{
+    constexpr int maximumSteps = 8;
+    auto roundTrip = [&] (float v) { return parameter.convertFrom0to1 (parameter.convertTo0to1 (v)); };
+    for (int step = 0; step < maximumSteps; ++step)
+    {
+        const auto next = roundTrip (roundTrip (value));
+        if (next == value)
+            break;
+        value = next;
+    }
+    return value;
+}
+
+float defaultPlainValue (const juce::RangedAudioParameter& parameter)
+{
+    return settledPlainValue (parameter, parameter.convertFrom0to1 (parameter.getDefaultValue()));
+}
+
+// Every parameter's value becomes a finite number read here, so nothing else ever reads the
+// untrusted text; a value that is not a finite number counts as missing.
+void settleParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idKey ("id"), valueKey ("value");
+
+    for (auto child : tree)
+    {
+        const auto* parameter = parameters.getParameter (child[idKey].toString());
+        if (parameter == nullptr || !child.hasProperty (valueKey))
+            continue;
+
+        const auto value = readDecimal (child[valueKey].toString());
+        child.setProperty (valueKey,
+                           std::isfinite (value) ? settledPlainValue (*parameter, clampToFloat (value))
+                                                 : defaultPlainValue (*parameter),
+                           nullptr);
+    }
+
+    // The tree keeps the current value of a parameter whose child is missing; a state that
+    // lacks a parameter restores its default instead.
+    for (const auto* id : parameterIds)
+    {
+        if (!tree.getChildWithProperty (idKey, id).isValid())
+        {
+            juce::ValueTree child ("PARAM");
+            child.setProperty (idKey, id, nullptr);
+            child.setProperty (valueKey, defaultPlainValue (*parameters.getParameter (id)), nullptr);
+            tree.appendChild (child, nullptr);
+        }
+    }
 }
 
 } // namespace
 
-std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+juce::ValueTree readStateTree (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
         return {};
@@ -89,18 +193,19 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (declared <= 0)
         return {};
 
-    const auto length = static_cast<size_t> (std::min (sizeInBytes - 8, declared));
+    // The text ends at the first zero byte, as JUCE's envelope reader has always read it, and
+    // white space before the declaration is allowed as before.
+    const char* text = bytes + 8;
+    auto length = static_cast<size_t> (std::min (sizeInBytes - 8, declared));
+    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = static_cast<size_t> (zero - text);
+    while (length > 0 && isXmlWhitespace (*text))
+    {
+        ++text;
+        --length;
+    }
 
-    // A private copy with zero padding, so a multi-byte sequence cut off at the end of the
-    // block cannot make the UTF-8 decoder step past the caller's bytes.
-    juce::MemoryBlock text (length + 4, true);
-    text.copyFrom (bytes + 8, 0, length);
-
-    if (!nestingWithinLimit (static_cast<const char*> (text.getData()), length))
-        return {};
-
-    return juce::parseXML (
-        juce::String::fromUTF8 (static_cast<const char*> (text.getData()), static_cast<int> (length)));
+    return TreeBuilder().parse (text, static_cast<int> (length));
 }
 
 int parseModelNumber (const juce::String& text)
@@ -140,13 +245,15 @@ void HVNClipperProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void HVNClipperProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = readStateXml (data, sizeInBytes);
-    if (xml == nullptr || !xml->hasTagName (parameters.state.getType()))
+    // Compared with the constant name: the tree's own type may be replaced by another thread.
+    auto tree = readStateTree (data, sizeInBytes);
+    if (!tree.isValid() || !tree.getType().toString().equalsIgnoreCase (stateType))
         return;
 
-    if (xml->hasAttribute ("modelVersion"))
+    static const juce::Identifier modelVersionKey ("modelVersion");
+    if (tree.hasProperty (modelVersionKey))
     {
-        const int version = parseModelNumber (xml->getStringAttribute ("modelVersion"));
+        const int version = parseModelNumber (tree[modelVersionKey].toString());
         savedModel.store (version);
         requestedModel.store (dsp::findModel (version).version);
     }
@@ -156,22 +263,7 @@ void HVNClipperProcessor::setStateInformation (const void* data, int sizeInBytes
         requestedModel.store (1);
     }
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-
-    // The tree keeps the current value of a parameter whose child is missing; a state that
-    // lacks a parameter restores its default instead.
-    for (const auto* id : parameterIds)
-    {
-        if (!tree.getChildWithProperty ("id", id).isValid())
-        {
-            const auto* parameter = parameters.getParameter (id);
-            juce::ValueTree child ("PARAM");
-            child.setProperty ("id", id, nullptr);
-            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-            tree.appendChild (child, nullptr);
-        }
-    }
-
+    settleParameterValues (tree, parameters);
     parameters.replaceState (tree);
     resetPending.store (true);
 }

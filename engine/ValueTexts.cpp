@@ -1,5 +1,7 @@
 #include "engine/ValueTexts.h"
 
+#include "engine/DecimalText.h"
+
 namespace hvn
 {
 
@@ -20,8 +22,9 @@ juce::String hertzText (float value, int)
 
 float valueFromText (const juce::String& text)
 {
-    // Units, commas and letters are dropped wherever they stand: "12,5 %" reads as 125.
-    return static_cast<float> (text.retainCharacters ("-0123456789.").getDoubleValue());
+    // Units, commas and letters are dropped wherever they stand: "12,5 %" reads as 125. Digits
+    // beyond float's range land on its largest value, which the parameter's range then clamps.
+    return clampToFloat (readDecimal (text.retainCharacters ("-0123456789.")));
 }
 
 } // namespace hvn

@@ -6,4 +6,5 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/tools/build.sh"
 cd "$root/build"
 "$root/tools/with-display.sh" ctest --output-on-failure --timeout 600 -j "$(nproc)"
+bash "$root/tools/fuzz.sh"
 bash "$root/tools/test-windows.sh"

@@ -1,5 +1,7 @@
 #include "editor/ui/TypedNumber.h"
 
+#include "engine/DecimalText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,7 @@ namespace hvn::ui
 namespace
 {
 
-// JUCE gives NaN or infinity both for the words "nan" and "inf" and for a number beyond the
+// The reading gives NaN or infinity both for the words "nan" and "inf" and for a number beyond the
 // range of a double; only the latter begins with a digit or a decimal point.
 bool beginsWithNumber (const juce::String& text)
 {
@@ -22,7 +24,7 @@ bool beginsWithNumber (const juce::String& text)
 
 double readTypedNumber (const juce::String& text)
 {
-    const auto v = text.getDoubleValue();
+    const auto v = readDecimal (text);
     if (std::isfinite (v))
         return v;
 

@@ -1,7 +1,13 @@
+#include "engine/DecimalText.h"
 #include "engine/HVNClipperProcessor.h"
 #include "engine/ValueTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -127,19 +133,88 @@ TEST (ValueTexts, HostTextLandsInsideTheRange)
     struct Case
     {
         const char* id;
-        const char* text;
+        std::string text;
         float plain;
     };
     const Case cases[] = {
-        {"mix", "12,5 %", 100.0f},     {"tone", "1.2k", 20.0f},    {"tone", "abc", 20.0f},
-        {"tone", "99999", 20000.0f},   {"drive", "-3.5 dB", 0.0f}, {"inputGain", "-3.5 dB", -3.5f},
+        {"mix", "12,5 %", 100.0f},
+        {"tone", "1.2k", 20.0f},
+        {"tone", "abc", 20.0f},
+        {"tone", "99999", 20000.0f},
+        {"drive", "-3.5 dB", 0.0f},
+        {"inputGain", "-3.5 dB", -3.5f},
         {"symmetry", "-250", -100.0f},
+        {"mix", std::string (400, '9'), 100.0f},
+        {"tone", "-" + std::string (400, '9'), 20.0f},
+        {"drive", std::string (1100, '7'), 50.0f},
     };
     for (const auto& c : cases)
     {
         auto& prm = param (p, c.id);
-        EXPECT_NEAR (prm.convertFrom0to1 (prm.getValueForText (c.text)), c.plain, 1e-3f) << c.id << " " << c.text;
+        const auto normalised = prm.getValueForText (c.text);
+        EXPECT_TRUE (std::isfinite (hvn::valueFromText (c.text))) << c.id << " " << c.text.substr (0, 20);
+        EXPECT_NEAR (prm.convertFrom0to1 (normalised), c.plain, 1e-3f) << c.id << " " << c.text.substr (0, 20);
     }
+}
+
+// The number reader agrees with JUCE's to the bit wherever JUCE's is sound, and gives the
+// mathematically right answer where JUCE's exponent would overflow.
+TEST (DecimalText, ReadsAsJuceDoesWithoutOverflow)
+{
+    const std::string sameAsJuce[] = {
+        "0",
+        "-0",
+        "-0.0",
+        "12.5",
+        "  -3.25e2x",
+        "+7",
+        ".5",
+        "5.",
+        "-.",
+        "1e",
+        "1e+",
+        "2E-3",
+        "0.000123",
+        "00012",
+        "123456789012345678901234",
+        "0.123456789012345678901234",
+        "1.5e308",
+        "1e-320",
+        "4.9e-324",
+        "1e309",
+        "-1e310",
+        "abc",
+        "",
+        "nan",
+        "-NaN",
+        "Inf",
+        "-inFinity",
+        "nanx",
+        "in",
+        "n",
+        "- 5",
+        "1.2.3",
+        std::string (400, '9'),
+        std::string (300, '9') + ".5",
+        "0." + std::string (400, '0') + "1",
+    };
+    for (const auto& text : sameAsJuce)
+    {
+        const double ours = hvn::readDecimal (text), theirs = juce::String (text).getDoubleValue();
+        EXPECT_TRUE (std::memcmp (&ours, &theirs, sizeof (double)) == 0 || (std::isnan (ours) && std::isnan (theirs)))
+            << text.substr (0, 30) << ": " << ours << " vs " << theirs;
+    }
+
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    const std::pair<std::string, double> beyondJuce[] = {
+        {"1e9999999999999", inf},
+        {"-1e99999999999999999999999", -inf},
+        {"1e-9999999999999", 0.0},
+        {"1" + std::string (1100, '0'), inf},
+        {std::string (2000, '1') + "e-1999", 1.1111111111111112},
+    };
+    for (const auto& [text, expected] : beyondJuce)
+        EXPECT_DOUBLE_EQ (hvn::readDecimal (text), expected) << text.substr (0, 30);
 }
 
 TEST (LogFrequencyRange, MapsInSinglePrecision)

@@ -1,4 +1,5 @@
 #include "engine/HVNClipperProcessor.h"
+#include "engine/ParameterLayout.h"
 #include "engine/SavedState.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,26 @@ TEST (SavedState, LengthFieldLargerThanTheDataReadsOnlyWhatIsThere)
     EXPECT_NEAR (plainValue (p, "drive"), 20.0f, 1e-4f);
 }
 
+TEST (SavedState, TextEndsAtTheLengthFieldOrTheFirstZeroByte)
+{
+    const auto valid = envelope ("<HVNClipper modelVersion=\"3\"><PARAM id=\"drive\" value=\"20\"/></HVNClipper>");
+    const char trailer[] = "\0\0\0\0\0\0\0\0<junk/>\x08\0\0\0\0\0\0\0JUCEPrivateData";
+
+    auto withTrailer = valid;
+    withTrailer.append (trailer, sizeof (trailer) - 1);
+    auto lengthCoversTrailer = withTrailer;
+    const auto all = static_cast<juce::uint32> (lengthCoversTrailer.getSize() - 8);
+    lengthCoversTrailer.copyFrom (&all, 4, 4);
+
+    for (const auto* block : {&withTrailer, &lengthCoversTrailer})
+    {
+        hvn::HVNClipperProcessor p;
+        restore (p, *block);
+        EXPECT_EQ (p.requestedModel.load(), 3);
+        EXPECT_NEAR (plainValue (p, "drive"), 20.0f, 1e-4f);
+    }
+}
+
 TEST (SavedState, HostileBytesNeverCrash)
 {
     hvn::HVNClipperProcessor p;
@@ -275,48 +296,166 @@ TEST (SavedState, HostileBytesNeverCrash)
     SUCCEED();
 }
 
-TEST (SavedState, NestingIsCountedTheWayTheParserNests)
+juce::MemoryBlock rawEnvelope (const std::string& xml)
 {
-    auto block = [] (const std::string& xml)
-    {
-        juce::MemoryBlock b;
-        b.append ("VC2!", 4);
-        const auto length = static_cast<juce::uint32> (xml.size());
-        b.append (&length, 4);
-        b.append (xml.data(), xml.size());
-        return b;
-    };
-    auto repeat = [] (const std::string& s, int n)
-    {
-        std::string r;
-        for (int i = 0; i < n; ++i)
-            r += s;
-        return r;
-    };
-    const std::string valid = "<HVNClipper modelVersion=\"3\"><PARAM id=\"drive\" value=\"20\"/></HVNClipper>";
+    juce::MemoryBlock b;
+    b.append ("VC2!", 4);
+    const auto length = static_cast<juce::uint32> (xml.size());
+    b.append (&length, 4);
+    b.append (xml.data(), xml.size());
+    return b;
+}
 
+std::string repeat (const std::string& s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
+// Documents JUCE's own parser read before: the reader must build the very tree it built.
+TEST (SavedState, ReaderBuildsTheSameTreeAsBeforeForEveryWellFormedState)
+{
+    const std::string params = "<PARAM id=\"drive\" value=\"20\"/><PARAM id=\"mix\" value=\"12.5\"/>";
+    const std::string documents[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HVNClipper modelVersion=\"3\">" + params + "</HVNClipper>",
+        "<hvnclipper modelVersion=' 2'>" + params + "</hvnclipper>",
+        "<HVNClipper modelVersion=\"2.9\"/>",
+        "<HVNClipper modelVersion=\"abc\"><PARAM id=\"tone\" value=\"440\"/></HVNClipper>",
+        "  \n<?xml version=\"1.0\"?><HVNClipper/>",
+        "<HVNClipper><!-- a comment <a> --><?pi data?><![CDATA[<b>]]>text<PARAM id=\"drive\" "
+        "value=\"1\"/></HVNClipper>",
+        "<HVNClipper note=\"&amp;&lt;&gt;&quot;&apos;&#x41;&#66;\"><Extra a=\"b\"><Deeper/></Extra>"
+        "</HVNClipper>",
+        "<HVNClipper name=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8\"><PARAM id=\"mix\" value=\" 7x\"/></HVNClipper>",
+        "<HVNClipper><PARAM id=\"mix\" value=\"1\"/></HVNClipper><!-- after the root -->junk after the root",
+    };
+
+    for (const auto& doc : documents)
+    {
+        auto before = juce::parseXML (juce::String::fromUTF8 (doc.data(), (int)doc.size()));
+        ASSERT_NE (before, nullptr) << doc;
+        const auto block = rawEnvelope (doc);
+        const auto tree = hvn::readStateTree (block.getData(), (int)block.getSize());
+        ASSERT_TRUE (tree.isValid()) << doc;
+        EXPECT_TRUE (tree.isEquivalentTo (juce::ValueTree::fromXml (*before))) << doc;
+    }
+
+    // Binary properties are no longer decoded from untrusted text: they stay plain text.
+    const auto block = rawEnvelope ("<HVNClipper base64:x=\"3.abc\"/>");
+    EXPECT_EQ (hvn::readStateTree (block.getData(), (int)block.getSize())["base64:x"].toString(), "3.abc");
+}
+
+// One example of each way a hostile state used to hang, crash, read past its bytes or leave a
+// state that would not load back; each is refused and changes nothing.
+TEST (SavedState, HostileDocumentsAreRefused)
+{
+    const std::string valid = "<HVNClipper modelVersion=\"3\"><PARAM id=\"drive\" value=\"20\"/></HVNClipper>";
     struct Case
     {
         std::string xml;
-        bool accepted;
         const char* why;
     };
     const Case cases[] = {
-        {valid, true, "our own shape"},
-        {"<!--" + repeat ("<a>", 1000) + "-->" + valid, true, "tags inside a comment open nothing"},
-        {"<?xml version=\"1.0\"?><!DOCTYPE x>" + valid, true, "declarations open nothing"},
-        {"<!--" + repeat ("</a>", 1000) + "-->" + repeat ("<a>", 1000) + valid, false,
-         "end tags in a comment cannot pay for deep nesting"},
-        {repeat ("</a>", 1000) + repeat ("<a>", 1000) + valid, false, "stray end tags are refused"},
-        {"<HVNClipper modelVersion=\"3\"><![CDATA[" + repeat ("<a>", 1000) + "]]></HVNClipper>", true,
-         "CDATA opens nothing"},
+        {"<!DOCTYPE HVNClipper>" + valid, "any document type"},
+        {"<!DOCTYPE a [<!ENTITY x \"&y;\"><!ENTITY y \"&x;\">]><HVNClipper modelVersion=\"3\">&x;</HVNClipper>",
+         "entities that refer to each other"},
+        {"<HVNClipper modelVersion=\"3\">&undeclared;</HVNClipper>", "an undeclared entity"},
+        {"<HVNClipper modelVersion=\"3\">\xf0", "a UTF-8 lead byte at the end of the text"},
+        {"<HVNClipper modelVersion=\"3\" a=\"\xe2", "a UTF-8 lead byte at the end of a quoted value"},
+        {"<HVNClipper modelVersion=\"3\">&#x", "an unterminated character reference at the end"},
+        {"<HVNClipper modelVersion=\"3\"><PARAM i\xff=\"1\"/></HVNClipper>", "invalid UTF-8 in a name"},
+        {"<HVNClipper modelVersion=\"3\" a=\"\xc3\x28\"/>", "invalid UTF-8 in a value"},
+        {"<HVNClipper modelVersion=\"3\"><PARAM id=\"drive\" value=\"1\" value=\"2\"/></HVNClipper>",
+         "two attributes of one name"},
+        {"<HVNClipper modelVersion=\"3\">" + repeat ("<a>", 64) + repeat ("</a>", 64) + "</HVNClipper>",
+         "nesting deeper than any state"},
+        {"<HVNClipper modelVersion=\"3\">" + repeat ("<a>", 200000), "deep nesting that never closes"},
+        {"<HVNClipper modelVersion=\"3\"" +
+             []
+             {
+                 std::string a;
+                 for (int i = 0; i < 65; ++i)
+                     a += " a" + std::to_string (i) + "=\"\"";
+                 return a;
+             }() +
+             "/>",
+         "more attributes on one element than any state"},
+        {"<HVNClipper modelVersion=\"3\"><PARAM id=\"drive\" value=\"20\"/>", "a root that never closes"},
     };
+
     for (const auto& c : cases)
     {
         hvn::HVNClipperProcessor p;
-        const auto b = block (c.xml);
+        p.resetPending = false;
+        const Observed before (p);
+        const auto b = rawEnvelope (c.xml);
         p.setStateInformation (b.getData(), static_cast<int> (b.getSize()));
-        EXPECT_EQ (p.requestedModel.load() == 3, c.accepted) << c.why;
+        EXPECT_TRUE (Observed (p) == before) << c.why;
+    }
+
+    // Nesting up to the limit, and a processing instruction followed by text, still load.
+    for (const auto& xml :
+         {"<HVNClipper modelVersion=\"3\">" + repeat ("<a>", 63) + repeat ("</a>", 63) + "</HVNClipper>",
+          std::string ("<HVNClipper modelVersion=\"3\"><a><?x?>b</a></HVNClipper>")})
+    {
+        hvn::HVNClipperProcessor p;
+        const auto b = rawEnvelope (xml);
+        p.setStateInformation (b.getData(), static_cast<int> (b.getSize()));
+        EXPECT_EQ (p.requestedModel.load(), 3) << xml.substr (0, 60);
+    }
+}
+
+// A value that is not a finite number counts as missing; every other reading is as before, and
+// what is saved afterwards loads back to the same values.
+TEST (SavedState, ValuesAreReadAsFiniteNumbersOrTheDefault)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {
+        {"drive", "20", 20.0f},
+        {"drive", " 20.5dB", 20.5f},
+        {"drive", "abc", 0.0f},
+        {"drive", "", 0.0f},
+        {"drive", "1e300", 50.0f},
+        {"drive", "-1e300", 0.0f},
+        {"drive", "nan", 10.0f},
+        {"drive", "-NaN", 10.0f},
+        {"drive", "inf", 10.0f},
+        {"drive", "-Infinity", 10.0f},
+        {"drive", "1e9999999999999", 10.0f},
+        {"drive", "2e-9999999999999", 0.0f},
+        {"mix", "nAn", 50.0f},
+        {"outputGain", "+nan", 0.0f},
+        {"tone", "-inf", 112.0f},
+        {"tone", "-5", 20.0f},
+        {"tone", "nan", 112.0f},
+        {"tone", "264.9999389648438", 265.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        hvn::HVNClipperProcessor p;
+        setPlain (p, c.id, 1.0f);
+        restore (p, envelope (juce::String ("<HVNClipper modelVersion=\"1\"><PARAM id=\"") + c.id + "\" value=\"" +
+                              c.text + "\"/></HVNClipper>"));
+        const auto label = juce::String (c.id) + " \"" + c.text + "\"";
+        EXPECT_NEAR (plainValue (p, c.id), c.expected, c.expected * 1e-5f) << label;
+
+        const auto saved = saveState (p);
+        const auto text =
+            juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int)saved.getSize() - 9);
+        EXPECT_FALSE (text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf")) << label;
+
+        hvn::HVNClipperProcessor q;
+        restore (q, saved);
+        for (auto* id : hvn::parameterIds)
+            EXPECT_EQ (plainValue (q, id), plainValue (p, id)) << label << " " << id;
     }
 }
 
