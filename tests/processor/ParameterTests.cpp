@@ -170,7 +170,6 @@ TEST (DecimalText, ReadsAsJuceDoesWithoutOverflow)
         "+7",
         ".5",
         "5.",
-        "-.",
         "1e",
         "1e+",
         "2E-3",
@@ -192,7 +191,6 @@ TEST (DecimalText, ReadsAsJuceDoesWithoutOverflow)
         "nanx",
         "in",
         "n",
-        "- 5",
         "1.2.3",
         std::string (400, '9'),
         std::string (300, '9') + ".5",
@@ -203,6 +201,14 @@ TEST (DecimalText, ReadsAsJuceDoesWithoutOverflow)
         const double ours = hvn::readDecimal (text), theirs = juce::String (text).getDoubleValue();
         EXPECT_TRUE (std::memcmp (&ours, &theirs, sizeof (double)) == 0 || (std::isnan (ours) && std::isnan (theirs)))
             << text.substr (0, 30) << ": " << ours << " vs " << theirs;
+    }
+
+    // A sign without a digit reads as +0, as JUCE's strtod-based reading has it; JUCE's own digit
+    // parser, which it uses under MinGW, gives -0 there.
+    for (const auto* text : {"-.", "- 5"})
+    {
+        const double ours = hvn::readDecimal (text);
+        EXPECT_TRUE (ours == 0.0 && !std::signbit (ours)) << text << ": " << ours;
     }
 
     constexpr auto inf = std::numeric_limits<double>::infinity();
