@@ -21,18 +21,31 @@ using lanes::flushState;
 
 constexpr int restCapacity = 128;
 
-// The values of one frame, per lane.
+template <typename V> struct PoleCoefs
+{
+    V b0, b1, a1;
+};
+
+template <typename V> struct ShelfCoefs
+{
+    V b0, b1, b2, a1, a2;
+};
+
+// The values of one frame, per lane, named as in FrameValues.
 template <typename V> struct Coefs
 {
     V inputGain, drive, outputGain, driveComp, dry, wet;
     V bias, posScale, negScale, posThreshold, negThreshold, dcOffset;
-    V lowB0, lowB1, lowA1, clipB0, clipB1, clipA1, outB0, outB1, outA1;
-    V shelfB0, shelfB1, shelfB2, shelfA1, shelfA2;
+    PoleCoefs<V> lowCut, clipHighCut, outHighCut;
+    ShelfCoefs<V> shelf;
 };
 
 template <typename V> Coefs<V> laneCoefs (const FrameValues& a, const FrameValues& b)
 {
     auto v = [] (double x, double y) { return ofChannels<V> (x, y); };
+    auto pole = [v] (const OnePoleDesign& x, const OnePoleDesign& y) {
+        return PoleCoefs<V>{v (x.b0, y.b0), v (x.b1, y.b1), v (x.a1, y.a1)};
+    };
     return {v (a.inputGain, b.inputGain),
             v (a.drive, b.drive),
             v (a.outputGain, b.outputGain),
@@ -45,20 +58,20 @@ template <typename V> Coefs<V> laneCoefs (const FrameValues& a, const FrameValue
             v (a.posThreshold, b.posThreshold),
             v (a.negThreshold, b.negThreshold),
             v (a.dcOffset, b.dcOffset),
-            v (a.lowCut.b0, b.lowCut.b0),
-            v (a.lowCut.b1, b.lowCut.b1),
-            v (a.lowCut.a1, b.lowCut.a1),
-            v (a.clipHighCut.b0, b.clipHighCut.b0),
-            v (a.clipHighCut.b1, b.clipHighCut.b1),
-            v (a.clipHighCut.a1, b.clipHighCut.a1),
-            v (a.outHighCut.b0, b.outHighCut.b0),
-            v (a.outHighCut.b1, b.outHighCut.b1),
-            v (a.outHighCut.a1, b.outHighCut.a1),
-            v (a.shelf.b0, b.shelf.b0),
-            v (a.shelf.b1, b.shelf.b1),
-            v (a.shelf.b2, b.shelf.b2),
-            v (a.shelf.a1, b.shelf.a1),
-            v (a.shelf.a2, b.shelf.a2)};
+            pole (a.lowCut, b.lowCut),
+            pole (a.clipHighCut, b.clipHighCut),
+            pole (a.outHighCut, b.outHighCut),
+            {v (a.shelf.b0, b.shelf.b0), v (a.shelf.b1, b.shelf.b1), v (a.shelf.b2, b.shelf.b2),
+             v (a.shelf.a1, b.shelf.a1), v (a.shelf.a2, b.shelf.a2)}};
+}
+
+// A value of a frame in lanes: as it is at rest, spread over the lanes while moving.
+template <typename V, typename T> V lift (T x)
+{
+    if constexpr (std::is_same_v<T, V>)
+        return x;
+    else
+        return broadcast<V> (x);
 }
 
 // At rest: one set of values for the whole stretch.
@@ -72,7 +85,7 @@ template <typename V> struct FixedSource
 template <typename V> struct ChunkSource
 {
     const FrameValues* frames;
-    Coefs<V> at (int j) const { return laneCoefs<V> (frames[j], frames[j]); }
+    const FrameValues& at (int j) const { return frames[j]; }
 };
 
 // Branches that hold for a whole stretch.
@@ -192,27 +205,27 @@ void prePass (ClipperEngine& e, In* const* in, int first, int inStart, int len, 
     {
         const auto& c = src.at (j);
         const V x = readFrame<V> (in, first, inStart + j);
-        const V pre = narrow<Sample> ((x * c.inputGain) * c.drive);
-        const V u = narrow<Sample> (low.tick (pre, c.lowB0, c.lowB1, c.lowA1, fl.lowBypassed)) * gain;
+        const V pre = narrow<Sample> ((x * lift<V> (c.inputGain)) * lift<V> (c.drive));
+        const V u = narrow<Sample> (low.tick (pre, lift<V> (c.lowCut.b0), lift<V> (c.lowCut.b1), lift<V> (c.lowCut.a1), fl.lowBypassed)) * gain;
         if constexpr (Variant == 1)
         {
             const V v = u / level;
-            storeLanes (v * whenPositive (v, c.posScale, c.negScale), args + j * w);
+            storeLanes (v * whenPositive (v, lift<V> (c.posScale), lift<V> (c.negScale)), args + j * w);
         }
         else if constexpr (Variant == 2)
         {
             const V v = u / level;
             storeLanes (v, args + j * w);
-            storeLanes (level * whenPositive (v, c.posScale, c.negScale), factors + j * w);
+            storeLanes (level * whenPositive (v, lift<V> (c.posScale), lift<V> (c.negScale)), factors + j * w);
         }
         else if constexpr (Variant == 3)
         {
-            const V t = whenPositive (u, c.posThreshold, c.negThreshold);
+            const V t = whenPositive (u, lift<V> (c.posThreshold), lift<V> (c.negThreshold));
             storeLanes (u / t, args + j * w);
             storeLanes (t, factors + j * w);
         }
         else
-            storeLanes (u / level + c.bias, args + j * w);
+            storeLanes (u / level + lift<V> (c.bias), args + j * w);
     }
     low.save (e.lowCut, first);
 }
@@ -254,24 +267,24 @@ template <typename V> struct OutputLanes
             dry = x;
             break;
         case 2:
-            dry = (x * c.inputGain) * c.drive;
+            dry = (x * lift<V> (c.inputGain)) * lift<V> (c.drive);
             break;
         default:
-            dry = x * c.inputGain;
+            dry = x * lift<V> (c.inputGain);
             break;
         }
-        const V m = narrow<Sample> (pole.tick (narrow<Sample> (w * c.wet + dry * c.dry), c.outB0, c.outB1, c.outA1,
+        const V m = narrow<Sample> (pole.tick (narrow<Sample> (w * lift<V> (c.wet) + dry * lift<V> (c.dry)), lift<V> (c.outHighCut.b0), lift<V> (c.outHighCut.b1), lift<V> (c.outHighCut.a1),
                                                fl.outBypassed));
         V y;
         if (fl.shelfIdle)
-            y = m * c.shelfB0 + s1;
+            y = m * lift<V> (c.shelf.b0) + s1;
         else
         {
-            y = m * c.shelfB0 + s1;
-            s1 = flushState ((m * c.shelfB1 - y * c.shelfA1) + s2);
-            s2 = flushState (m * c.shelfB2 - y * c.shelfA2);
+            y = m * lift<V> (c.shelf.b0) + s1;
+            s1 = flushState ((m * lift<V> (c.shelf.b1) - y * lift<V> (c.shelf.a1)) + s2);
+            s2 = flushState (m * lift<V> (c.shelf.b2) - y * lift<V> (c.shelf.a2));
         }
-        return narrow<Sample> (narrow<Sample> (y) * c.outputGain);
+        return narrow<Sample> (narrow<Sample> (y) * lift<V> (c.outputGain));
     }
 };
 
@@ -310,7 +323,7 @@ void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int le
         switch (dcMode)
         {
         case 1:
-            v = s - c.dcOffset;
+            v = s - lift<V> (c.dcOffset);
             break;
         case 2:
         {
@@ -326,7 +339,7 @@ void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int le
         }
         v = narrow<Sample> (v);
         V wet = narrow<Sample> (
-            clip.tick (narrow<Sample> (v * c.driveComp), c.clipB0, c.clipB1, c.clipA1, fl.clipBypassed));
+            clip.tick (narrow<Sample> (v * lift<V> (c.driveComp)), lift<V> (c.clipHighCut.b0), lift<V> (c.clipHighCut.b1), lift<V> (c.clipHighCut.a1), fl.clipBypassed));
         if (delayed)
         {
             const V previous = delay;

@@ -219,6 +219,13 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
     {
         ParamRamp& ramp = ramps[i];
         changed[i] = ramp.countdown < len ? static_cast<int> (ramp.countdown) : len;
+        if (changed[i] == 0)
+        {
+            for (int j = 0; j < len; ++j)
+                values[i][j] = ramp.current;
+            changed[i] = derivedStale ? 1 : 0;
+            continue;
+        }
         for (int j = 0; j < len; ++j)
         {
             if (ramp.countdown > 0)
@@ -230,8 +237,6 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
             }
             values[i][j] = ramp.current;
         }
-        if (derivedStale && changed[i] == 0)
-            changed[i] = 1;
     }
     derivedStale = false;
 
