@@ -60,11 +60,11 @@ struct Automation
     float low, high;
 };
 
-const Automation automations[] = {{"inputGain", -6.0f, 6.0f},      {"drive", 5.0f, 30.0f},
-                                  {"tone", 60.0f, 300.0f},         {"symmetry", -40.0f, 40.0f},
+const Automation automations[] = {{"inputGain", -6.0f, 6.0f},        {"drive", 5.0f, 30.0f},
+                                  {"tone", 60.0f, 300.0f},           {"symmetry", -40.0f, 40.0f},
                                   {"clipFilter", 6000.0f, 16000.0f}, {"mix", 30.0f, 90.0f},
-                                  {"lpFilter", 8000.0f, 18000.0f}, {"shelfFreq", 2000.0f, 6000.0f},
-                                  {"shelfGain", -4.0f, 4.0f},      {"outputGain", -6.0f, 3.0f}};
+                                  {"lpFilter", 8000.0f, 18000.0f},   {"shelfFreq", 2000.0f, 6000.0f},
+                                  {"shelfGain", -4.0f, 4.0f},        {"outputGain", -6.0f, 3.0f}};
 
 template <typename Sample> void processor (benchmark::State& state)
 {

@@ -101,7 +101,10 @@ inline bool sameBranches (const FrameValues& a, const FrameValues& b)
            a.outHighCut.bypassed == b.outHighCut.bypassed;
 }
 
-inline Flags flagsOf (const FrameValues& f) { return {f.lowCut.bypassed, f.clipHighCut.bypassed, f.outHighCut.bypassed, false}; }
+inline Flags flagsOf (const FrameValues& f)
+{
+    return {f.lowCut.bypassed, f.clipHighCut.bypassed, f.outHighCut.bypassed, false};
+}
 
 template <typename V, typename R> V gather (const R* records, int first, double R::*field)
 {
@@ -153,7 +156,10 @@ template <typename V> struct PoleLanes
 {
     V x1, y1;
 
-    PoleLanes (const OnePole* r, int first) : x1 (gather<V> (r, first, &OnePole::x1)), y1 (gather<V> (r, first, &OnePole::y1)) {}
+    PoleLanes (const OnePole* r, int first)
+        : x1 (gather<V> (r, first, &OnePole::x1)), y1 (gather<V> (r, first, &OnePole::y1))
+    {
+    }
 
     void save (OnePole* r, int first) const
     {
@@ -206,7 +212,9 @@ void prePass (ClipperEngine& e, In* const* in, int first, int inStart, int len, 
         const auto& c = src.at (j);
         const V x = readFrame<V> (in, first, inStart + j);
         const V pre = narrow<Sample> ((x * lift<V> (c.inputGain)) * lift<V> (c.drive));
-        const V u = narrow<Sample> (low.tick (pre, lift<V> (c.lowCut.b0), lift<V> (c.lowCut.b1), lift<V> (c.lowCut.a1), fl.lowBypassed)) * gain;
+        const V u = narrow<Sample> (low.tick (pre, lift<V> (c.lowCut.b0), lift<V> (c.lowCut.b1), lift<V> (c.lowCut.a1),
+                                              fl.lowBypassed)) *
+                    gain;
         if constexpr (Variant == 1)
         {
             const V v = u / level;
@@ -233,10 +241,12 @@ void prePass (ClipperEngine& e, In* const* in, int first, int inStart, int len, 
 // The curve's magnitude for every argument, with nothing else in the loop.
 inline void curvePass (std::uint8_t code, const double* args, double* out, int count)
 {
-    withCurve (code, [=] (auto c) {
-        for (int i = 0; i < count; ++i)
-            out[i] = curveMagnitude<decltype (c)::value> (std::fabs (args[i]));
-    });
+    withCurve (code,
+               [=] (auto c)
+               {
+                   for (int i = 0; i < count; ++i)
+                       out[i] = curveMagnitude<decltype (c)::value> (std::fabs (args[i]));
+               });
 }
 
 template <typename V> struct OutputLanes
@@ -273,8 +283,9 @@ template <typename V> struct OutputLanes
             dry = x * lift<V> (c.inputGain);
             break;
         }
-        const V m = narrow<Sample> (pole.tick (narrow<Sample> (w * lift<V> (c.wet) + dry * lift<V> (c.dry)), lift<V> (c.outHighCut.b0), lift<V> (c.outHighCut.b1), lift<V> (c.outHighCut.a1),
-                                               fl.outBypassed));
+        const V m = narrow<Sample> (pole.tick (narrow<Sample> (w * lift<V> (c.wet) + dry * lift<V> (c.dry)),
+                                               lift<V> (c.outHighCut.b0), lift<V> (c.outHighCut.b1),
+                                               lift<V> (c.outHighCut.a1), fl.outBypassed));
         V y;
         if (fl.shelfIdle)
             y = m * lift<V> (c.shelf.b0) + s1;
@@ -338,8 +349,8 @@ void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int le
             break;
         }
         v = narrow<Sample> (v);
-        V wet = narrow<Sample> (
-            clip.tick (narrow<Sample> (v * lift<V> (c.driveComp)), lift<V> (c.clipHighCut.b0), lift<V> (c.clipHighCut.b1), lift<V> (c.clipHighCut.a1), fl.clipBypassed));
+        V wet = narrow<Sample> (clip.tick (narrow<Sample> (v * lift<V> (c.driveComp)), lift<V> (c.clipHighCut.b0),
+                                           lift<V> (c.clipHighCut.b1), lift<V> (c.clipHighCut.a1), fl.clipBypassed));
         if (delayed)
         {
             const V previous = delay;
@@ -371,18 +382,21 @@ void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int le
 
 // One stretch through lanes that start at channel `first`, channels not linked.
 template <typename V, typename Sample, typename Source>
-void runSeparate (ClipperEngine& e, Sample* const* io, int first, int start, int len, const Source& src, const Flags& fl)
+void runSeparate (ClipperEngine& e, Sample* const* io, int first, int start, int len, const Source& src,
+                  const Flags& fl)
 {
     constexpr int w = Traits<V>::width;
     alignas (16) double args[2 * restCapacity];
     alignas (16) double factors[2 * restCapacity];
     alignas (16) double curve[2 * restCapacity];
-    withVariant (e.clipper.variant, [&] (auto variant) {
-        constexpr int vr = decltype (variant)::value;
-        prePass<vr, V, Sample> (e, io, first, start, len, src, fl, args, factors);
-        curvePass (e.clipper.curve, args, curve, len * w);
-        postPass<vr, true, V, Sample> (e, io, first, start, len, src, fl, args, factors, curve, nullptr);
-    });
+    withVariant (e.clipper.variant,
+                 [&] (auto variant)
+                 {
+                     constexpr int vr = decltype (variant)::value;
+                     prePass<vr, V, Sample> (e, io, first, start, len, src, fl, args, factors);
+                     curvePass (e.clipper.curve, args, curve, len * w);
+                     postPass<vr, true, V, Sample> (e, io, first, start, len, src, fl, args, factors, curve, nullptr);
+                 });
 }
 
 // Linked channels: one wet path on the mean of the inputs with channel 0's states, then each
@@ -404,12 +418,14 @@ void runLinked (ClipperEngine& e, Sample* const* io, int n, int start, int len, 
         mean[j] = sum / n;
     }
     const double* const meanChannel[1] = {mean};
-    withVariant (e.clipper.variant, [&] (auto variant) {
-        constexpr int vr = decltype (variant)::value;
-        prePass<vr, double, Sample> (e, meanChannel, 0, 0, len, src0, fl0, args, factors);
-        curvePass (e.clipper.curve, args, curve, len);
-        postPass<vr, false, double, Sample> (e, io, 0, start, len, src0, fl0, args, factors, curve, wet);
-    });
+    withVariant (e.clipper.variant,
+                 [&] (auto variant)
+                 {
+                     constexpr int vr = decltype (variant)::value;
+                     prePass<vr, double, Sample> (e, meanChannel, 0, 0, len, src0, fl0, args, factors);
+                     curvePass (e.clipper.curve, args, curve, len);
+                     postPass<vr, false, double, Sample> (e, io, 0, start, len, src0, fl0, args, factors, curve, wet);
+                 });
     for (int ch = 0; ch < n; ++ch)
     {
         OutputLanes<double> output (e, ch);
@@ -437,7 +453,8 @@ inline Flags restFlags (const ClipperEngine& e, int ch)
     return {e.lowCut[ch].bypassed, e.clipHighCut[ch].bypassed, e.outHighCut[ch].bypassed, shelfIdle (e.shelf[ch])};
 }
 
-template <typename Sample, typename Pair> void renderRest (ClipperEngine& e, Sample* const* io, int n, int start, int len)
+template <typename Sample, typename Pair>
+void renderRest (ClipperEngine& e, Sample* const* io, int n, int start, int len)
 {
     const bool linked = e.config.stereoLinked && n > 1;
     const FrameValues v0 = e.restValues (0);

@@ -245,7 +245,8 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
     for (int j = 0; j < len; ++j)
         f[j] = base;
     // Values of samples after a ramp has landed repeat the landing sample's.
-    auto hold = [f, len] (int from, auto copy) {
+    auto hold = [f, len] (int from, auto copy)
+    {
         for (int j = from; j < len && from > 0; ++j)
             copy (f[j], f[from - 1]);
     };
@@ -260,10 +261,12 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
         f[j].drive = decibelsToGain (values[rampDrive][j]);
     for (int j = 0; j < nDrive; ++j)
         f[j].driveComp = compensation (f[j].drive, f[j].driveComp);
-    hold (nDrive, [] (FrameValues& to, const FrameValues& from) {
-        to.drive = from.drive;
-        to.driveComp = from.driveComp;
-    });
+    hold (nDrive,
+          [] (FrameValues& to, const FrameValues& from)
+          {
+              to.drive = from.drive;
+              to.driveComp = from.driveComp;
+          });
 
     const int nOut = changed[rampOutputGain];
     for (int j = 0; j < nOut; ++j)
@@ -277,10 +280,12 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
         f[j].dry = gains.dry;
         f[j].wet = gains.wet;
     }
-    hold (nMix, [] (FrameValues& to, const FrameValues& from) {
-        to.dry = from.dry;
-        to.wet = from.wet;
-    });
+    hold (nMix,
+          [] (FrameValues& to, const FrameValues& from)
+          {
+              to.dry = from.dry;
+              to.wet = from.wet;
+          });
 
     const int nSym = changed[rampSymmetry];
     for (int j = 0; j < nSym; ++j)
@@ -293,17 +298,20 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
         f[j].negThreshold = clipper.negThreshold;
         f[j].dcOffset = clipper.dcOffset;
     }
-    hold (nSym, [] (FrameValues& to, const FrameValues& from) {
-        to.bias = from.bias;
-        to.posScale = from.posScale;
-        to.negScale = from.negScale;
-        to.posThreshold = from.posThreshold;
-        to.negThreshold = from.negThreshold;
-        to.dcOffset = from.dcOffset;
-    });
+    hold (nSym,
+          [] (FrameValues& to, const FrameValues& from)
+          {
+              to.bias = from.bias;
+              to.posScale = from.posScale;
+              to.negScale = from.negScale;
+              to.posThreshold = from.posThreshold;
+              to.negThreshold = from.negThreshold;
+              to.dcOffset = from.dcOffset;
+          });
 
     double hz[capacity];
-    auto designPoles = [&] (int ramp, OnePole* records, OnePoleDesign FrameValues::*design, auto update) {
+    auto designPoles = [&] (int ramp, OnePole* records, OnePoleDesign FrameValues::*design, auto update)
+    {
         const int count = changed[ramp];
         if (count == 0)
             return;
@@ -331,7 +339,8 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
     designPoles (rampClipFilter, clipHighCut, &FrameValues::clipHighCut, [] (OnePole& p) { p.updateHighCut(); });
     designPoles (rampLpFilter, outHighCut, &FrameValues::outHighCut, [] (OnePole& p) { p.updateHighCut(); });
 
-    const int nShelf = changed[rampShelfGain] > changed[rampShelfFreq] ? changed[rampShelfGain] : changed[rampShelfFreq];
+    const int nShelf =
+        changed[rampShelfGain] > changed[rampShelfFreq] ? changed[rampShelfGain] : changed[rampShelfFreq];
     if (nShelf > 0)
     {
         for (int j = 0; j < nShelf; ++j)

@@ -23,20 +23,41 @@ template <> struct Traits<double>
     static constexpr int width = 1;
 };
 
-inline double abs (double v) { return std::fabs (v); }
+inline double abs (double v)
+{
+    return std::fabs (v);
+}
 // Same as (v > -1e-30 && v < 1e-30) ? 0 : v, tested on the magnitude; NaN is kept.
-inline double flush (double v) { return std::fabs (v) < flushBelow ? 0.0 : v; }
+inline double flush (double v)
+{
+    return std::fabs (v) < flushBelow ? 0.0 : v;
+}
 // Filter states: below 1e-30 or not finite becomes zero.
 inline double flushState (double v)
 {
     const double a = std::fabs (v);
     return (a >= flushBelow && a <= std::numeric_limits<double>::max()) ? v : 0.0;
 }
-inline double whenPositive (double u, double pos, double neg) { return u > 0.0 ? pos : neg; }
-inline double atMostOne (double r) { return r < 1.0 ? r : 1.0; }
-inline double copySign (double m, double x) { return std::copysign (m, x); }
-inline double toFloat (double v) { return static_cast<double> (static_cast<float> (v)); }
-inline double lane (double v, int) { return v; }
+inline double whenPositive (double u, double pos, double neg)
+{
+    return u > 0.0 ? pos : neg;
+}
+inline double atMostOne (double r)
+{
+    return r < 1.0 ? r : 1.0;
+}
+inline double copySign (double m, double x)
+{
+    return std::copysign (m, x);
+}
+inline double toFloat (double v)
+{
+    return static_cast<double> (static_cast<float> (v));
+}
+inline double lane (double v, int)
+{
+    return v;
+}
 
 // Two lanes computed one after the other: the pair for targets without SSE2.
 struct PortablePair
@@ -56,19 +77,46 @@ struct PortablePair
     double lane (int i) const { return i == 0 ? a : b; }
 };
 
-inline PortablePair operator+ (PortablePair x, PortablePair y) { return {x.a + y.a, x.b + y.b}; }
-inline PortablePair operator- (PortablePair x, PortablePair y) { return {x.a - y.a, x.b - y.b}; }
-inline PortablePair operator* (PortablePair x, PortablePair y) { return {x.a * y.a, x.b * y.b}; }
-inline PortablePair operator/ (PortablePair x, PortablePair y) { return {x.a / y.a, x.b / y.b}; }
-inline PortablePair abs (PortablePair v) { return {abs (v.a), abs (v.b)}; }
-inline PortablePair flush (PortablePair v) { return {flush (v.a), flush (v.b)}; }
-inline PortablePair flushState (PortablePair v) { return {flushState (v.a), flushState (v.b)}; }
+inline PortablePair operator+ (PortablePair x, PortablePair y)
+{
+    return {x.a + y.a, x.b + y.b};
+}
+inline PortablePair operator- (PortablePair x, PortablePair y)
+{
+    return {x.a - y.a, x.b - y.b};
+}
+inline PortablePair operator* (PortablePair x, PortablePair y)
+{
+    return {x.a * y.a, x.b * y.b};
+}
+inline PortablePair operator/ (PortablePair x, PortablePair y)
+{
+    return {x.a / y.a, x.b / y.b};
+}
+inline PortablePair abs (PortablePair v)
+{
+    return {abs (v.a), abs (v.b)};
+}
+inline PortablePair flush (PortablePair v)
+{
+    return {flush (v.a), flush (v.b)};
+}
+inline PortablePair flushState (PortablePair v)
+{
+    return {flushState (v.a), flushState (v.b)};
+}
 inline PortablePair whenPositive (PortablePair u, PortablePair pos, PortablePair neg)
 {
     return {whenPositive (u.a, pos.a, neg.a), whenPositive (u.b, pos.b, neg.b)};
 }
-inline PortablePair atMostOne (PortablePair r) { return {atMostOne (r.a), atMostOne (r.b)}; }
-inline PortablePair copySign (PortablePair m, PortablePair x) { return {copySign (m.a, x.a), copySign (m.b, x.b)}; }
+inline PortablePair atMostOne (PortablePair r)
+{
+    return {atMostOne (r.a), atMostOne (r.b)};
+}
+inline PortablePair copySign (PortablePair m, PortablePair x)
+{
+    return {copySign (m.a, x.a), copySign (m.b, x.b)};
+}
 // Through a volatile float: GCC 12's SLP vectoriser drops the narrowing of two such lanes.
 inline PortablePair toFloat (PortablePair v)
 {
@@ -76,7 +124,10 @@ inline PortablePair toFloat (PortablePair v)
     volatile float b = static_cast<float> (v.b);
     return {static_cast<double> (a), static_cast<double> (b)};
 }
-inline double lane (PortablePair v, int i) { return v.lane (i); }
+inline double lane (PortablePair v, int i)
+{
+    return v.lane (i);
+}
 
 #if defined(__SSE2__)
 // Both channels in the two lanes of one SSE2 register.
@@ -92,13 +143,31 @@ struct Sse2Pair
     double lane (int i) const { return i == 0 ? _mm_cvtsd_f64 (v) : _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 };
 
-inline Sse2Pair operator+ (Sse2Pair x, Sse2Pair y) { return {_mm_add_pd (x.v, y.v)}; }
-inline Sse2Pair operator- (Sse2Pair x, Sse2Pair y) { return {_mm_sub_pd (x.v, y.v)}; }
-inline Sse2Pair operator* (Sse2Pair x, Sse2Pair y) { return {_mm_mul_pd (x.v, y.v)}; }
-inline Sse2Pair operator/ (Sse2Pair x, Sse2Pair y) { return {_mm_div_pd (x.v, y.v)}; }
+inline Sse2Pair operator+ (Sse2Pair x, Sse2Pair y)
+{
+    return {_mm_add_pd (x.v, y.v)};
+}
+inline Sse2Pair operator- (Sse2Pair x, Sse2Pair y)
+{
+    return {_mm_sub_pd (x.v, y.v)};
+}
+inline Sse2Pair operator* (Sse2Pair x, Sse2Pair y)
+{
+    return {_mm_mul_pd (x.v, y.v)};
+}
+inline Sse2Pair operator/ (Sse2Pair x, Sse2Pair y)
+{
+    return {_mm_div_pd (x.v, y.v)};
+}
 
-inline __m128d signBits() { return _mm_set1_pd (-0.0); }
-inline Sse2Pair abs (Sse2Pair x) { return {_mm_andnot_pd (signBits(), x.v)}; }
+inline __m128d signBits()
+{
+    return _mm_set1_pd (-0.0);
+}
+inline Sse2Pair abs (Sse2Pair x)
+{
+    return {_mm_andnot_pd (signBits(), x.v)};
+}
 inline Sse2Pair flush (Sse2Pair x)
 {
     const __m128d small = _mm_cmplt_pd (abs (x).v, _mm_set1_pd (flushBelow));
@@ -117,13 +186,22 @@ inline Sse2Pair whenPositive (Sse2Pair u, Sse2Pair pos, Sse2Pair neg)
     return {_mm_or_pd (_mm_and_pd (up, pos.v), _mm_andnot_pd (up, neg.v))};
 }
 // minpd returns its second operand unless the first is less: r < 1 ? r : 1, NaN included.
-inline Sse2Pair atMostOne (Sse2Pair r) { return {_mm_min_pd (r.v, _mm_set1_pd (1.0))}; }
+inline Sse2Pair atMostOne (Sse2Pair r)
+{
+    return {_mm_min_pd (r.v, _mm_set1_pd (1.0))};
+}
 inline Sse2Pair copySign (Sse2Pair m, Sse2Pair x)
 {
     return {_mm_or_pd (_mm_andnot_pd (signBits(), m.v), _mm_and_pd (signBits(), x.v))};
 }
-inline Sse2Pair toFloat (Sse2Pair x) { return {_mm_cvtps_pd (_mm_cvtpd_ps (x.v))}; }
-inline double lane (Sse2Pair v, int i) { return v.lane (i); }
+inline Sse2Pair toFloat (Sse2Pair x)
+{
+    return {_mm_cvtps_pd (_mm_cvtpd_ps (x.v))};
+}
+inline double lane (Sse2Pair v, int i)
+{
+    return v.lane (i);
+}
 
 using NativePair = Sse2Pair;
 #else

@@ -81,8 +81,8 @@ struct Case
     std::string name;
     ModelConfig config;
     double fs;
-    int channels;        // channels of the blocks
-    int engineChannels;  // channels the engine is prepared for
+    int channels;       // channels of the blocks
+    int engineChannels; // channels the engine is prepared for
     Automation automation;
 };
 
@@ -115,7 +115,8 @@ ParamSnapshot randomValues (std::mt19937& rng, ParamSnapshot s, bool all)
 {
     // Wide ranges, clamps and limits included.
     std::uniform_real_distribution<double> u (0.0, 1.0);
-    auto pick = [&] (int which) {
+    auto pick = [&] (int which)
+    {
         switch (which)
         {
         case 0:
@@ -158,7 +159,10 @@ ParamSnapshot randomValues (std::mt19937& rng, ParamSnapshot s, bool all)
     return s;
 }
 
-template <typename Sample> bool sameBits (Sample a, Sample b) { return std::memcmp (&a, &b, sizeof (Sample)) == 0; }
+template <typename Sample> bool sameBits (Sample a, Sample b)
+{
+    return std::memcmp (&a, &b, sizeof (Sample)) == 0;
+}
 
 template <typename Sample> void expectSameAsReference (const Case& c, Lanes lanes, int totalSamples)
 {
@@ -174,15 +178,15 @@ template <typename Sample> void expectSameAsReference (const Case& c, Lanes lane
     fast.prepare (c.config, c.fs, c.engineChannels, s);
     ref.prepare (c.config, c.fs, c.engineChannels, s);
 
-    auto renderFast = [lanes] (ClipperEngine& e, Sample* const* io, int n, int len) {
+    auto renderFast = [lanes] (ClipperEngine& e, Sample* const* io, int n, int len)
+    {
         if (lanes == Lanes::native)
             processEngineBlock (e, io, n, len);
         else
             block::renderBlock<Sample, lanes::PortablePair> (e, io, n, len);
     };
-    auto renderRef = [] (reference::ReferenceClipperEngine& e, Sample* const* io, int n, int len) {
-        reference::processReferenceBlock (e, io, n, len);
-    };
+    auto renderRef = [] (reference::ReferenceClipperEngine& e, Sample* const* io, int n, int len)
+    { reference::processReferenceBlock (e, io, n, len); };
 
     const int sizes[] = {1, 2, 3, 7, 31, 32, 33, 64, 100, 127, 128, 129, 255, 256, 512, 1000, 4096};
     std::uniform_int_distribution<int> sizePick (0, 2 * static_cast<int> (std::size (sizes)) - 1);
@@ -233,8 +237,8 @@ template <typename Sample> void expectSameAsReference (const Case& c, Lanes lane
         for (int ch = 0; ch < c.channels; ++ch)
             for (int k = 0; k < len; ++k)
                 ASSERT_TRUE (sameBits (a[ch][static_cast<std::size_t> (k)], b[ch][static_cast<std::size_t> (k)]))
-                    << "channel " << ch << " sample " << pos + k << " (block of " << len << "): "
-                    << a[ch][static_cast<std::size_t> (k)] << " vs " << b[ch][static_cast<std::size_t> (k)];
+                    << "channel " << ch << " sample " << pos + k << " (block of " << len
+                    << "): " << a[ch][static_cast<std::size_t> (k)] << " vs " << b[ch][static_cast<std::size_t> (k)];
         ASSERT_EQ (fast.meter.level, ref.meter.level) << "after sample " << pos + len;
         ASSERT_TRUE (sameBits (fast.meter.power, ref.meter.power)) << "after sample " << pos + len;
         pos += len;
@@ -255,53 +259,69 @@ std::vector<Case> modelCases()
 std::vector<Case> branchCases()
 {
     std::vector<Case> cases;
-    auto add = [&] (const char* name, auto edit, int channels = 2, int engineChannels = 2) {
+    auto add = [&] (const char* name, auto edit, int channels = 2, int engineChannels = 2)
+    {
         ModelConfig c;
         edit (c);
         cases.push_back ({name, c, 48000.0, channels, engineChannels, Automation::all});
     };
-    add ("mono", [] (ModelConfig&) {}, 1, 1);
-    add ("stereo block, mono engine", [] (ModelConfig&) {}, 2, 1);
+    add (
+        "mono", [] (ModelConfig&) {}, 1, 1);
+    add (
+        "stereo block, mono engine", [] (ModelConfig&) {}, 2, 1);
     add ("linked", [] (ModelConfig& c) { c.stereoLinked = true; });
-    add ("linked, mono engine", [] (ModelConfig& c) { c.stereoLinked = true; }, 2, 1);
-    add ("wet delay, DC blocker", [] (ModelConfig& c) {
-        c.wetDelay = 1;
-        c.dcMode = 2;
-    });
-    add ("no DC step, dry after drive, matched poles", [] (ModelConfig& c) {
-        c.dcMode = 0;
-        c.dryMode = 2;
-        c.onePoleDesign = 2;
-        c.lowCutMatchedGain = true;
-    });
-    add ("bypass at limits", [] (ModelConfig& c) {
-        c.bypassAtLimits = true;
-        c.highCutLimitHz = 9000.0;
-        c.lowCutLimitHz = 80.0;
-        c.onePoleDesign = 1;
-    });
-    add ("matched shelf, compensation", [] (ModelConfig& c) {
-        c.shelfDesign = 1;
-        c.shelfPlacement = 0;
-        c.driveCompMode = 1;
-        c.mixLaw = 1;
-        c.dryMode = 0;
-    });
-    add ("biquad shelf kept cut", [] (ModelConfig& c) {
-        c.shelfDesign = 2;
-        c.shelfPlacement = 1;
-        c.shelfKeepCut = true;
-        c.driveCompMode = 2;
-        c.mixLaw = 2;
-    });
-    add ("unknown codes", [] (ModelConfig& c) {
-        c.curve = 9;
-        c.clipVariant = 7;
-        c.dcMode = 5;
-        c.driveCompMode = 4;
-        c.mixLaw = 3;
-        c.shelfDesign = 7;
-    });
+    add (
+        "linked, mono engine", [] (ModelConfig& c) { c.stereoLinked = true; }, 2, 1);
+    add ("wet delay, DC blocker",
+         [] (ModelConfig& c)
+         {
+             c.wetDelay = 1;
+             c.dcMode = 2;
+         });
+    add ("no DC step, dry after drive, matched poles",
+         [] (ModelConfig& c)
+         {
+             c.dcMode = 0;
+             c.dryMode = 2;
+             c.onePoleDesign = 2;
+             c.lowCutMatchedGain = true;
+         });
+    add ("bypass at limits",
+         [] (ModelConfig& c)
+         {
+             c.bypassAtLimits = true;
+             c.highCutLimitHz = 9000.0;
+             c.lowCutLimitHz = 80.0;
+             c.onePoleDesign = 1;
+         });
+    add ("matched shelf, compensation",
+         [] (ModelConfig& c)
+         {
+             c.shelfDesign = 1;
+             c.shelfPlacement = 0;
+             c.driveCompMode = 1;
+             c.mixLaw = 1;
+             c.dryMode = 0;
+         });
+    add ("biquad shelf kept cut",
+         [] (ModelConfig& c)
+         {
+             c.shelfDesign = 2;
+             c.shelfPlacement = 1;
+             c.shelfKeepCut = true;
+             c.driveCompMode = 2;
+             c.mixLaw = 2;
+         });
+    add ("unknown codes",
+         [] (ModelConfig& c)
+         {
+             c.curve = 9;
+             c.clipVariant = 7;
+             c.dcMode = 5;
+             c.driveCompMode = 4;
+             c.mixLaw = 3;
+             c.shelfDesign = 7;
+         });
     for (std::uint8_t curve = 2; curve <= 6; ++curve)
         for (std::uint8_t variant = 0; variant <= 3; ++variant)
         {
@@ -313,8 +333,8 @@ std::vector<Case> branchCases()
             c.symmetryScale = 0.9;
             c.symmetryPositive = variant % 2 == 0;
             c.mixLaw = 4;
-            cases.push_back ({"curve " + std::to_string (curve) + " variant " + std::to_string (variant), c,
-                              44100.0, 2, 2, Automation::one});
+            cases.push_back ({"curve " + std::to_string (curve) + " variant " + std::to_string (variant), c, 44100.0, 2,
+                              2, Automation::one});
         }
     return cases;
 }
@@ -331,9 +351,15 @@ template <typename Sample> void runAll (const std::vector<Case>& cases, int seco
 }
 } // namespace
 
-TEST (BlockPath, EveryModelRateAndAutomationMatchesTheReferenceInDouble) { runAll<double> (modelCases(), 1); }
+TEST (BlockPath, EveryModelRateAndAutomationMatchesTheReferenceInDouble)
+{
+    runAll<double> (modelCases(), 1);
+}
 
-TEST (BlockPath, EveryModelRateAndAutomationMatchesTheReferenceInFloat) { runAll<float> (modelCases(), 1); }
+TEST (BlockPath, EveryModelRateAndAutomationMatchesTheReferenceInFloat)
+{
+    runAll<float> (modelCases(), 1);
+}
 
 TEST (BlockPath, EveryBranchMatchesTheReference)
 {

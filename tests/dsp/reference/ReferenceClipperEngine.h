@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/dsp/ClipperStage.h"
-#include "tests/dsp/reference/ReferenceClipStage.h"
 #include "engine/dsp/DcStage.h"
 #include "engine/dsp/HighShelf.h"
 #include "engine/dsp/ModelTable.h"
 #include "engine/dsp/OnePole.h"
 #include "engine/dsp/ParamRamp.h"
 #include "engine/dsp/ParamSnapshot.h"
+#include "tests/dsp/reference/ReferenceClipStage.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -171,7 +171,8 @@ inline void processReferenceSample (ReferenceClipperEngine& e, Sample* const* ch
 } // namespace detail
 
 // Runs the engine over a block in place: n channels (1 or 2), numSamples samples (both >= 1).
-template <typename Sample> void processReferenceBlock (ReferenceClipperEngine& e, Sample* const* channels, int n, int numSamples)
+template <typename Sample>
+void processReferenceBlock (ReferenceClipperEngine& e, Sample* const* channels, int n, int numSamples)
 {
     const bool linked = e.config.stereoLinked && n > 1;
     int k = 0;

@@ -10,7 +10,8 @@ namespace
 {
 constexpr double ln10 = 2.302585092994046;
 // Keeps slotFill + chunkLength inside the counter for any rate.
-constexpr double longestSlot = static_cast<double> (std::numeric_limits<std::int32_t>::max() - ReferenceHeatMeter::chunkLength);
+constexpr double longestSlot =
+    static_cast<double> (std::numeric_limits<std::int32_t>::max() - ReferenceHeatMeter::chunkLength);
 } // namespace
 
 void ReferenceHeatMeter::prepare (double newSampleRate)

@@ -7,8 +7,8 @@
 
 namespace hvn::reference
 {
-// The meter as first written. Input level as a heat value in 0..1: power follower, dB mapping, peak hold, drive scale and
-// an asymmetric smoother, the last three once per chunk of at most 32 samples.
+// The meter as first written. Input level as a heat value in 0..1: power follower, dB mapping, peak hold, drive scale
+// and an asymmetric smoother, the last three once per chunk of at most 32 samples.
 struct ReferenceHeatMeter
 {
     static constexpr int chunkLength = 32;
