@@ -226,9 +226,23 @@ template <typename Sample> void expectSameAsReference (const Case& c, Lanes lane
                 changed.curve = next.curve;
                 changed.clipVariant = next.clipVariant;
                 changed.symmetryScale = next.symmetryScale;
-                fast.loadModel (changed);
-                ref.loadModel (changed);
-                fast.resetPending = ref.resetPending = true;
+                if (round % 58 == 28)
+                {
+                    fast.loadModel (changed);
+                    ref.loadModel (changed);
+                    fast.resetPending = ref.resetPending = true;
+                }
+                else
+                {
+                    // A caller of the engine may apply a configuration without snapping: gains
+                    // that depend on it wait for the next ramp step.
+                    changed.mixLaw = static_cast<std::uint8_t> ((round / 58) % 5);
+                    changed.driveCompMode = static_cast<std::uint8_t> ((round / 58) % 3);
+                    fast.engine.config = changed;
+                    fast.engine.applyModelConfig();
+                    ref.engine.config = changed;
+                    ref.engine.applyModelConfig();
+                }
             }
             fast.process (fastIo, c.channels, len, s, renderFast);
             ref.process (refIo, c.channels, len, s, renderRef);
