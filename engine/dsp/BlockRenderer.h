@@ -182,19 +182,10 @@ template <typename V> struct PoleLanes
     }
 };
 
+// The clip stage's variant as a constant; codes above 3 are variant 0.
 template <typename F> inline void withVariant (std::uint8_t variant, F&& f)
 {
-    switch (variant)
-    {
-    case 1:
-        return f (std::integral_constant<int, 1>{});
-    case 2:
-        return f (std::integral_constant<int, 2>{});
-    case 3:
-        return f (std::integral_constant<int, 3>{});
-    default:
-        return f (std::integral_constant<int, 0>{});
-    }
+    withCode<3> (variant, f);
 }
 
 // Gains, low-cut and the clip stage up to the curve: its argument, and for variants 2 and 3 the

@@ -244,70 +244,51 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
     const FrameValues base = restValues (0);
     for (int j = 0; j < len; ++j)
         f[j] = base;
-    // Values of samples after a ramp has landed repeat the landing sample's.
-    auto hold = [f, len] (int from, auto copy)
+    // Each group of values is computed in its own loop for the samples where its ramps change;
+    // the samples after they have landed repeat the landing sample's values.
+    auto group = [f, len] (int count, auto compute, auto... fields)
     {
-        for (int j = from; j < len && from > 0; ++j)
-            copy (f[j], f[from - 1]);
+        for (int j = 0; j < count; ++j)
+            compute (j, f[j]);
+        for (int j = count; j < len && count > 0; ++j)
+            ((f[j].*fields = f[count - 1].*fields), ...);
     };
+    auto gain = [&values] (int ramp, double FrameValues::*field)
+    { return [&values, ramp, field] (int j, FrameValues& v) { v.*field = decibelsToGain (values[ramp][j]); }; };
 
-    const int nIn = changed[rampInputGain];
-    for (int j = 0; j < nIn; ++j)
-        f[j].inputGain = decibelsToGain (values[rampInputGain][j]);
-    hold (nIn, [] (FrameValues& to, const FrameValues& from) { to.inputGain = from.inputGain; });
-
-    const int nDrive = changed[rampDrive];
-    for (int j = 0; j < nDrive; ++j)
-        f[j].drive = decibelsToGain (values[rampDrive][j]);
-    for (int j = 0; j < nDrive; ++j)
-        f[j].driveComp = compensation (f[j].drive, f[j].driveComp);
-    hold (nDrive,
-          [] (FrameValues& to, const FrameValues& from)
-          {
-              to.drive = from.drive;
-              to.driveComp = from.driveComp;
-          });
-
-    const int nOut = changed[rampOutputGain];
-    for (int j = 0; j < nOut; ++j)
-        f[j].outputGain = decibelsToGain (values[rampOutputGain][j]);
-    hold (nOut, [] (FrameValues& to, const FrameValues& from) { to.outputGain = from.outputGain; });
-
-    const int nMix = changed[rampMix];
-    for (int j = 0; j < nMix; ++j)
-    {
-        const MixGains gains = mixLaw (config.mixLaw, values[rampMix][j] / 100.0);
-        f[j].dry = gains.dry;
-        f[j].wet = gains.wet;
-    }
-    hold (nMix,
-          [] (FrameValues& to, const FrameValues& from)
-          {
-              to.dry = from.dry;
-              to.wet = from.wet;
-          });
-
-    const int nSym = changed[rampSymmetry];
-    for (int j = 0; j < nSym; ++j)
-    {
-        setSymmetry (values[rampSymmetry][j]);
-        f[j].bias = clipper.bias;
-        f[j].posScale = clipper.posScale;
-        f[j].negScale = clipper.negScale;
-        f[j].posThreshold = clipper.posThreshold;
-        f[j].negThreshold = clipper.negThreshold;
-        f[j].dcOffset = clipper.dcOffset;
-    }
-    hold (nSym,
-          [] (FrameValues& to, const FrameValues& from)
-          {
-              to.bias = from.bias;
-              to.posScale = from.posScale;
-              to.negScale = from.negScale;
-              to.posThreshold = from.posThreshold;
-              to.negThreshold = from.negThreshold;
-              to.dcOffset = from.dcOffset;
-          });
+    group (changed[rampInputGain], gain (rampInputGain, &FrameValues::inputGain), &FrameValues::inputGain);
+    group (changed[rampOutputGain], gain (rampOutputGain, &FrameValues::outputGain), &FrameValues::outputGain);
+    group (
+        changed[rampDrive],
+        [&] (int j, FrameValues& v)
+        {
+            v.drive = decibelsToGain (values[rampDrive][j]);
+            v.driveComp = compensation (v.drive, v.driveComp);
+        },
+        &FrameValues::drive, &FrameValues::driveComp);
+    group (
+        changed[rampMix],
+        [&] (int j, FrameValues& v)
+        {
+            const MixGains gains = mixLaw (config.mixLaw, values[rampMix][j] / 100.0);
+            v.dry = gains.dry;
+            v.wet = gains.wet;
+        },
+        &FrameValues::dry, &FrameValues::wet);
+    group (
+        changed[rampSymmetry],
+        [&] (int j, FrameValues& v)
+        {
+            setSymmetry (values[rampSymmetry][j]);
+            v.bias = clipper.bias;
+            v.posScale = clipper.posScale;
+            v.negScale = clipper.negScale;
+            v.posThreshold = clipper.posThreshold;
+            v.negThreshold = clipper.negThreshold;
+            v.dcOffset = clipper.dcOffset;
+        },
+        &FrameValues::bias, &FrameValues::posScale, &FrameValues::negScale, &FrameValues::posThreshold,
+        &FrameValues::negThreshold, &FrameValues::dcOffset);
 
     double hz[capacity];
     auto designPoles = [&] (int ramp, OnePole* records, OnePoleDesign FrameValues::*design, auto update)
@@ -318,13 +299,15 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
         for (int j = 0; j < count; ++j)
             hz[j] = std::exp (values[ramp][j]);
         OnePole d = records[0];
-        for (int j = 0; j < count; ++j)
-        {
-            d.cutoffHz = hz[j];
-            update (d);
-            f[j].*design = {d.b0, d.b1, d.a1, d.bypassed};
-        }
-        hold (count, [design] (FrameValues& to, const FrameValues& from) { to.*design = from.*design; });
+        group (
+            count,
+            [&] (int j, FrameValues& v)
+            {
+                d.cutoffHz = hz[j];
+                update (d);
+                v.*design = {d.b0, d.b1, d.a1, d.bypassed};
+            },
+            design);
         for (int ch = 0; ch < numChannels; ++ch)
         {
             OnePole& r = records[ch];
@@ -346,14 +329,16 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
         for (int j = 0; j < nShelf; ++j)
             hz[j] = std::exp (values[rampShelfFreq][j]);
         HighShelf d = shelf[0];
-        for (int j = 0; j < nShelf; ++j)
-        {
-            d.freqHz = hz[j];
-            d.gainDb = values[rampShelfGain][j];
-            d.update();
-            f[j].shelf = {d.b0, d.b1, d.b2, d.a1, d.a2};
-        }
-        hold (nShelf, [] (FrameValues& to, const FrameValues& from) { to.shelf = from.shelf; });
+        group (
+            nShelf,
+            [&] (int j, FrameValues& v)
+            {
+                d.freqHz = hz[j];
+                d.gainDb = values[rampShelfGain][j];
+                d.update();
+                v.shelf = {d.b0, d.b1, d.b2, d.a1, d.a2};
+            },
+            &FrameValues::shelf);
         for (int ch = 0; ch < numChannels; ++ch)
         {
             HighShelf& s = shelf[ch];

@@ -26,26 +26,24 @@ template <int Code> inline double curveMagnitude (double a)
         return std::tanh (a);
 }
 
-// Calls f with the curve code as a constant; codes above 6 are the hyperbolic tangent.
+// Calls f with code as a constant std::integral_constant for the codes 1 to Last, and with 0 for
+// every other code.
+template <int Last, typename F> inline decltype (auto) withCode (int code, F&& f)
+{
+    if constexpr (Last == 0)
+        return f (std::integral_constant<int, 0>{});
+    else
+    {
+        if (code == Last)
+            return f (std::integral_constant<int, Last>{});
+        return withCode<Last - 1> (code, f);
+    }
+}
+
+// The curve code as a constant; codes above 6 are the hyperbolic tangent.
 template <typename F> inline decltype (auto) withCurve (std::uint8_t code, F&& f)
 {
-    switch (code)
-    {
-    case 1:
-        return f (std::integral_constant<int, 1>{});
-    case 2:
-        return f (std::integral_constant<int, 2>{});
-    case 3:
-        return f (std::integral_constant<int, 3>{});
-    case 4:
-        return f (std::integral_constant<int, 4>{});
-    case 5:
-        return f (std::integral_constant<int, 5>{});
-    case 6:
-        return f (std::integral_constant<int, 6>{});
-    default:
-        return f (std::integral_constant<int, 0>{});
-    }
+    return withCode<6> (code, f);
 }
 
 // Odd saturating curve of the clip stage, by code; always within -1..1.

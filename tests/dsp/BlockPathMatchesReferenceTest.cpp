@@ -113,49 +113,30 @@ double programme (std::mt19937& rng, int k, int c, double fs)
 
 ParamSnapshot randomValues (std::mt19937& rng, ParamSnapshot s, bool all)
 {
-    // Wide ranges, clamps and limits included.
-    std::uniform_real_distribution<double> u (0.0, 1.0);
-    auto pick = [&] (int which)
+    // Wide ranges, clamps and limits included; the shelf now and then at exactly 0 dB.
+    struct Range
     {
-        switch (which)
-        {
-        case 0:
-            s.inputGain = -24.0 + 48.0 * u (rng);
-            break;
-        case 1:
-            s.drive = 60.0 * u (rng);
-            break;
-        case 2:
-            s.tone = 5.0 + 600.0 * u (rng);
-            break;
-        case 3:
-            s.symmetry = -130.0 + 260.0 * u (rng);
-            break;
-        case 4:
-            s.clipFilter = 500.0 + 25000.0 * u (rng);
-            break;
-        case 5:
-            s.mix = -10.0 + 120.0 * u (rng);
-            break;
-        case 6:
-            s.lpFilter = 500.0 + 25000.0 * u (rng);
-            break;
-        case 7:
-            s.shelfFreq = 100.0 + 15000.0 * u (rng);
-            break;
-        case 8:
-            s.shelfGain = u (rng) < 0.2 ? 0.0 : -12.0 + 24.0 * u (rng);
-            break;
-        default:
-            s.outputGain = -24.0 + 30.0 * u (rng);
-            break;
-        }
+        double ParamSnapshot::*value;
+        double low, span;
+    };
+    static const Range ranges[] = {
+        {&ParamSnapshot::inputGain, -24.0, 48.0},     {&ParamSnapshot::drive, 0.0, 60.0},
+        {&ParamSnapshot::tone, 5.0, 600.0},           {&ParamSnapshot::symmetry, -130.0, 260.0},
+        {&ParamSnapshot::clipFilter, 500.0, 25000.0}, {&ParamSnapshot::mix, -10.0, 120.0},
+        {&ParamSnapshot::lpFilter, 500.0, 25000.0},   {&ParamSnapshot::shelfFreq, 100.0, 15000.0},
+        {&ParamSnapshot::shelfGain, -12.0, 24.0},     {&ParamSnapshot::outputGain, -24.0, 30.0}};
+    std::uniform_real_distribution<double> u (0.0, 1.0);
+    auto pick = [&] (const Range& r)
+    {
+        s.*r.value = r.low + r.span * u (rng);
+        if (r.value == &ParamSnapshot::shelfGain && u (rng) < 0.2)
+            s.shelfGain = 0.0;
     };
     if (all)
-        for (int i = 0; i < 10; ++i)
-            pick (i);
+        for (const auto& r : ranges)
+            pick (r);
     else
-        pick (static_cast<int> (u (rng) * 10.0) % 10);
+        pick (ranges[static_cast<std::size_t> (u (rng) * 10.0) % 10]);
     return s;
 }
 
