@@ -79,7 +79,7 @@ struct HeatMeter
             }
             finite = finite && std::fabs (sum) <= std::numeric_limits<double>::max();
             const double next = (sum * inv - p) * coef + p;
-            p = finite ? (std::fabs (next) < 1e-30 ? 0.0 : next) : p;
+            p = finite ? dsp::flush (next) : p;
         }
         return p;
     }
