@@ -3,6 +3,10 @@
 #include "BinaryData.h"
 
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
 
 namespace hvn::ui
 {
@@ -27,6 +31,14 @@ constexpr float stoneSquareOrigin = 106.0f, stoneSquareSize = 308.0f;
 
 constexpr int maskWidth = 435, maskHeight = 430;
 constexpr float maskCentreX = 217.0f, maskCentreY = 215.0f, maskRadius = 151.5f, maskSolidRadius = 148.5f;
+
+// Inside radius 140 around the disc's centre every pixel of the scaled composite is opaque
+// (its mask is solid to 148.5): horizontal bands that stay within that circle.
+const juce::Rectangle<float> solidBands[] = {
+    {129.2f, 210.0f, 261.6f, 100.0f}, {152.8f, 170.0f, 214.4f, 40.0f}, {152.8f, 310.0f, 214.4f, 40.0f},
+    {187.9f, 140.0f, 144.2f, 30.0f},  {187.9f, 350.0f, 144.2f, 30.0f}, {222.9f, 125.0f, 74.2f, 15.0f},
+    {222.9f, 380.0f, 74.2f, 15.0f},
+};
 
 constexpr float overlayScale = 0.55f;
 constexpr float overlayThreshold = 0.001f;
@@ -55,12 +67,118 @@ const FrameTable& lavaFrameTable()
     return table;
 }
 
-juce::Image decodeFrame (int layer, int index)
+struct JpegErrors
 {
-    const auto& entry = lavaFrameTable()[layer][index];
-    if (entry.data == nullptr)
-        return {};
-    return juce::ImageFileFormat::loadFrom (entry.data, static_cast<size_t> (entry.size));
+    jpeg_error_mgr manager;
+    std::jmp_buf failed;
+};
+
+[[noreturn]] void jumpOnError (j_common_ptr info)
+{
+    std::longjmp (reinterpret_cast<JpegErrors*> (info->err)->failed, 1);
+}
+
+void ignoreMessage (j_common_ptr, int) {}
+void ignoreOutput (j_common_ptr) {}
+
+// Decodes straight into the rows of an RGB image (JUCE keeps its RGB pixels as blue, green,
+// red bytes), reusing the image the layer already holds when nobody else shares it: the same
+// library and settings as JUCE's reader, so the same pixels, without a fresh allocation and
+// a second pass over every pixel per frame. Leaves target null when the bytes do not decode.
+void decodeJpegInto (const FrameResource& entry, juce::Image& target)
+{
+    const auto* bytes = static_cast<const unsigned char*> (entry.data);
+    if (bytes == nullptr || entry.size <= 4 || bytes[0] != 0xff || bytes[1] != 0xd8)
+    {
+        target = {};
+        return;
+    }
+
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error (&errors.manager);
+    errors.manager.error_exit = jumpOnError;
+    errors.manager.emit_message = ignoreMessage;
+    errors.manager.output_message = ignoreOutput;
+
+    if (setjmp (errors.failed) != 0)
+    {
+        jpeg_destroy_decompress (&info);
+        target = {};
+        return;
+    }
+
+    jpeg_create_decompress (&info);
+    jpeg_mem_src (&info, bytes, static_cast<unsigned long> (entry.size));
+    jpeg_read_header (&info, TRUE);
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress (&info);
+
+    const auto w = static_cast<int> (info.output_width);
+    const auto h = static_cast<int> (info.output_height);
+    if (target.isNull() || target.getFormat() != juce::Image::RGB || target.getWidth() != w ||
+        target.getHeight() != h || target.getReferenceCount() > 1)
+        target = juce::Image (juce::Image::RGB, w, h, false);
+
+    {
+        const juce::Image::BitmapData rows (target, juce::Image::BitmapData::writeOnly);
+        while (info.output_scanline < info.output_height)
+        {
+            JSAMPROW row = rows.getLinePointer (static_cast<int> (info.output_scanline));
+            jpeg_read_scanlines (&info, &row, 1);
+        }
+    }
+
+    jpeg_finish_decompress (&info);
+    jpeg_destroy_decompress (&info);
+}
+
+void decodeFrame (int layer, int index, juce::Image& target)
+{
+    decodeJpegInto (lavaFrameTable()[layer][index], target);
+}
+
+// The masked frame with the bright layer over it, blended as the renderer blends an image
+// drawn through a clip: each pixel's coverage is the mask's alpha.
+void composeFrame (const juce::Image& base, const juce::Image& overlay, int overlayAlpha, const juce::Image& maskImage,
+                   juce::Image& target)
+{
+    const juce::Image::BitmapData b (base, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData m (maskImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData t (target, juce::Image::BitmapData::writeOnly);
+    const bool withOverlay = overlayAlpha > 0 && overlay.isValid();
+    const juce::Image::BitmapData o (withOverlay ? overlay : base, juce::Image::BitmapData::readOnly);
+    const auto extra = static_cast<juce::uint32> (overlayAlpha + 1);
+
+    for (int y = 0; y < t.height; ++y)
+    {
+        const auto* maskLine = m.getLinePointer (y);
+        const auto* baseLine = b.getLinePointer (y);
+        const auto* overLine = o.getLinePointer (y);
+        auto* out = reinterpret_cast<juce::PixelARGB*> (t.getLinePointer (y));
+
+        for (int x = 0; x < t.width; ++x)
+        {
+            const auto coverage = static_cast<juce::uint32> (
+                reinterpret_cast<const juce::PixelARGB*> (maskLine + x * m.pixelStride)->getAlpha());
+            auto& d = out[x];
+            d.setARGB (0, 0, 0, 0);
+            if (coverage == 0)
+                continue;
+
+            const auto& src = *reinterpret_cast<const juce::PixelRGB*> (baseLine + x * b.pixelStride);
+            if (coverage >= 255)
+                d.blend (src);
+            else
+                d.blend (src, coverage);
+
+            if (withOverlay)
+            {
+                const auto& top = *reinterpret_cast<const juce::PixelRGB*> (overLine + x * o.pixelStride);
+                d.blend (top, coverage >= 255 ? extra : (coverage * extra) >> 8);
+            }
+        }
+    }
 }
 
 float overlayOpacity (float lv)
@@ -94,6 +212,23 @@ juce::Image buildMask()
     mg.setGradientFill (grad);
     mg.fillAll();
     return m;
+}
+
+// Frames of another size than the mask, stretched over it by the renderer.
+void composeStretched (const juce::Image& base, const juce::Image& overlay, float opacity, const juce::Image& maskImage,
+                       juce::Image& target)
+{
+    target.clear (target.getBounds());
+    juce::Graphics g (target);
+    g.reduceClipRegion (maskImage, {});
+    const auto area = target.getBounds().toFloat();
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (base, area);
+    if (overlay.isValid())
+    {
+        g.setOpacity (opacity);
+        g.drawImage (overlay, area);
+    }
 }
 
 } // namespace
@@ -149,14 +284,16 @@ void LavaStone::updateFrames (float lv)
     if (i == loadedFrame && baseFrame.isValid())
     {
         if (wantOverlay && overlayFrame.isNull())
-            overlayFrame = decodeFrame (blazeLayer, i);
+            decodeFrame (blazeLayer, i, overlayFrame);
         return;
     }
 
-    baseFrame = decodeFrame (hotLayer, i);
-    overlayFrame = {};
+    decodeFrame (hotLayer, i, baseFrame);
+    // Decoded again into the same pixels when it is wanted; released when it is not.
     if (wantOverlay)
-        overlayFrame = decodeFrame (blazeLayer, i);
+        decodeFrame (blazeLayer, i, overlayFrame);
+    else
+        overlayFrame = {};
     loadedFrame = i;
 }
 
@@ -184,8 +321,33 @@ void LavaStone::paint (juce::Graphics& g)
 {
     const float s = static_cast<float> (getWidth()) / static_cast<float> (designSize);
     const float lv = level();
-    const float a0 = 0.1f + 0.22f * lv;
 
+    updateFrames (lv);
+    updateComposite (lv);
+    paintGlow (g, lv, s);
+
+    if (composite.isNull())
+        return;
+
+    const juce::Rectangle<float> target (frameX * s, frameY * s, frameW * s, frameH * s);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImage (composite, target);
+}
+
+void LavaStone::paintGlow (juce::Graphics& g, float lv, float s) const
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    // The composite covers the disc's inside with opaque pixels; no halo needs drawing there.
+    if (composite.isValid())
+        for (const auto& band : solidBands)
+            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (
+                static_cast<int> (std::ceil (band.getX() * s)), static_cast<int> (std::ceil (band.getY() * s)),
+                static_cast<int> (std::floor (band.getRight() * s)),
+                static_cast<int> (std::floor (band.getBottom() * s))));
+
+    const float a0 = 0.1f + 0.22f * lv;
     const float cx = glowCentre * s;
     juce::ColourGradient glow (glowColour.withAlpha (a0), cx, cx, glowColour.withAlpha (0.0f), cx + glowRadius * s, cx,
                                true);
@@ -200,34 +362,39 @@ void LavaStone::paint (juce::Graphics& g)
     }
     g.setGradientFill (glow);
     g.fillAll();
+}
 
-    updateFrames (lv);
+void LavaStone::updateComposite (float lv)
+{
     if (baseFrame.isNull())
+    {
+        composite = {};
+        compositeFrame = -1;
+        return;
+    }
+
+    const float ov = overlayOpacity (lv);
+    const bool withOverlay = ov > overlayThreshold && overlayFrame.isValid();
+    // The bright layer's opacity as the renderer applies it: one byte.
+    const int alpha = withOverlay ? static_cast<int> (juce::Colours::white.withAlpha (ov).getAlpha()) : 0;
+
+    if (composite.isValid() && compositeFrame == loadedFrame && compositeAlpha == alpha)
         return;
 
     if (mask.isNull())
         mask = buildMask();
 
-    const juce::Graphics::ScopedSaveState saved (g);
-    const auto maskTransform =
-        juce::AffineTransform (frameW * s / static_cast<float> (mask.getWidth()), 0.0f, frameX * s, 0.0f,
-                               frameH * s / static_cast<float> (mask.getHeight()), frameY * s);
-    g.reduceClipRegion (mask, maskTransform);
+    if (composite.isNull() || composite.getBounds() != mask.getBounds())
+        composite = juce::Image (juce::Image::ARGB, mask.getWidth(), mask.getHeight(), true);
 
-    const juce::Rectangle<float> target (frameX * s, frameY * s, frameW * s, frameH * s);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.setOpacity (1.0f);
-    g.drawImage (baseFrame, target);
+    const auto fits = [this] (const juce::Image& frame) { return frame.getBounds() == mask.getBounds(); };
+    if (fits (baseFrame) && (!withOverlay || fits (overlayFrame)))
+        composeFrame (baseFrame, overlayFrame, alpha, mask, composite);
+    else
+        composeStretched (baseFrame, withOverlay ? overlayFrame : juce::Image(), ov, mask, composite);
 
-    if (!std::isnan (lv))
-    {
-        const float ov = overlayOpacity (lv);
-        if (ov > overlayThreshold && overlayFrame.isValid())
-        {
-            g.setOpacity (ov);
-            g.drawImage (overlayFrame, target);
-        }
-    }
+    compositeFrame = loadedFrame;
+    compositeAlpha = alpha;
 }
 
 void LavaStone::resized()
@@ -273,6 +440,14 @@ void LavaStone::timerCallback()
         repaint();
         return;
     }
+
+    // Nothing new to show: the frame and the level are those of the last request.
+    const int frame = currentFrame();
+    if (frame == requestedFrame && lv == requestedLevel)
+        return;
+
+    requestedFrame = frame;
+    requestedLevel = lv;
 
     const float s = static_cast<float> (getWidth()) / static_cast<float> (designSize);
     const auto square = juce::Rectangle<float> (stoneSquareOrigin, stoneSquareOrigin, stoneSquareSize, stoneSquareSize)

@@ -53,12 +53,21 @@ public:
 
 private:
     void updateTimer();
+    // The current frame masked to its disc with the bright layer blended in, at the frames'
+    // own size: one resampling per paint instead of one per layer and one for the mask.
+    void updateComposite (float level);
+    void paintGlow (juce::Graphics& g, float level, float s) const;
 
     std::function<float()> levelSource;
     juce::Image baseFrame;
     juce::Image overlayFrame;
     int loadedFrame = -1;
     juce::Image mask;
+    juce::Image composite;
+    int compositeFrame = -1;
+    int compositeAlpha = -1;
+    int requestedFrame = -1;
+    float requestedLevel = -1.0f;
     bool frozen = false;
     int frozenFrame = 0;
     float frozenLevel = 0.0f;
