@@ -81,11 +81,12 @@ struct JpegErrors
 void ignoreMessage (j_common_ptr, int) {}
 void ignoreOutput (j_common_ptr) {}
 
-// Decodes straight into the rows of an RGB image (JUCE keeps its RGB pixels as blue, green,
-// red bytes), reusing the image the layer already holds when nobody else shares it: the same
-// library and settings as JUCE's reader, so the same pixels, without a fresh allocation and
-// a second pass over every pixel per frame. Leaves target null when the bytes do not decode.
-void decodeJpegInto (const FrameResource& entry, juce::Image& target)
+} // namespace
+
+// Straight into the rows of an RGB image, which JUCE keeps as blue, green, red bytes: the same
+// library and settings as JUCE's reader, so the same pixels, without a fresh image and a
+// second pass over every pixel per frame.
+void LavaStone::decodeJpeg (const FrameResource& entry, juce::Image& target)
 {
     const auto* bytes = static_cast<const unsigned char*> (entry.data);
     if (bytes == nullptr || entry.size <= 4 || bytes[0] != 0xff || bytes[1] != 0xd8)
@@ -120,22 +121,32 @@ void decodeJpegInto (const FrameResource& entry, juce::Image& target)
         target.getHeight() != h || target.getReferenceCount() > 1)
         target = juce::Image (juce::Image::RGB, w, h, false);
 
+    // A failing read jumps back to the setjmp above, so nothing with a destructor may be
+    // alive across it: take the rows' address first.
+    juce::uint8* firstRow = nullptr;
+    int lineStride = 0;
     {
         const juce::Image::BitmapData rows (target, juce::Image::BitmapData::writeOnly);
-        while (info.output_scanline < info.output_height)
-        {
-            JSAMPROW row = rows.getLinePointer (static_cast<int> (info.output_scanline));
-            jpeg_read_scanlines (&info, &row, 1);
-        }
+        firstRow = rows.data;
+        lineStride = rows.lineStride;
+    }
+
+    while (info.output_scanline < info.output_height)
+    {
+        JSAMPROW row = firstRow + static_cast<size_t> (info.output_scanline) * static_cast<size_t> (lineStride);
+        jpeg_read_scanlines (&info, &row, 1);
     }
 
     jpeg_finish_decompress (&info);
     jpeg_destroy_decompress (&info);
 }
 
+namespace
+{
+
 void decodeFrame (int layer, int index, juce::Image& target)
 {
-    decodeJpegInto (lavaFrameTable()[layer][index], target);
+    LavaStone::decodeJpeg (lavaFrameTable()[layer][index], target);
 }
 
 // The masked frame with the bright layer over it, blended as the renderer blends an image
