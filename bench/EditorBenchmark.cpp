@@ -31,6 +31,8 @@ struct EditorRig
         processor.heatLevel = 0.7f;
         editor.reset (processor.createEditorIfNeeded());
         editor->setSize (width, juce::roundToInt (width / (1075.0 / 639.0)));
+        // In a window of its own, as the stone's pixel grid is the window's.
+        editor->addToDesktop (0);
         // Like the window's back buffer: an opaque image of the whole editor.
         window = juce::Image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
         square = stoneSquare (static_cast<float> (width) / 1075.0f);
@@ -85,17 +87,21 @@ void stoneRepaintSameFrame (benchmark::State& state)
         rig.paintSquare();
 }
 
-// One embedded frame through JUCE's decoder, as the stone decodes each layer.
+// One embedded frame decoded as the stone decodes each layer, into the image it already holds
+// (reader 0), and through JUCE's reader into a new image (reader 1) for comparison.
 void frameDecode (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    int size = 0;
-    const auto* data =
-        BinaryData::getNamedResource (state.range (0) == 0 ? "hot_1x_l_0000_jpg" : "blaze_1x_l_0000_jpg", size);
+    hvn::ui::FrameResource frame;
+    frame.data = BinaryData::getNamedResource ("blaze_1x_l_0000_jpg", frame.size);
+    juce::Image image;
 
     for (auto _ : state)
     {
-        auto image = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+        if (state.range (0) == 0)
+            hvn::ui::LavaStone::decodeJpeg (frame, image);
+        else
+            image = juce::ImageFileFormat::loadFrom (frame.data, static_cast<size_t> (frame.size));
         benchmark::DoNotOptimize (image.getPixelData());
     }
 }
@@ -110,6 +116,6 @@ BENCHMARK (stoneTickNewFrame)
     ->Iterations (60)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (stoneRepaintSameFrame)->ArgName ("width")->Arg (860)->Arg (2150)->Unit (benchmark::kMillisecond);
-BENCHMARK (frameDecode)->ArgName ("layer")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (frameDecode)->ArgName ("reader")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

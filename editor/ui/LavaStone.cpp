@@ -5,6 +5,8 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -149,10 +151,27 @@ void decodeFrame (int layer, int index, juce::Image& target)
     LavaStone::decodeJpeg (lavaFrameTable()[layer][index], target);
 }
 
+using Spans = std::vector<std::pair<int, int>>;
+
+Spans coveredSpans (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    Spans spans (static_cast<size_t> (data.height), {data.width, -1});
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0)
+            {
+                auto& span = spans[static_cast<size_t> (y)];
+                span.first = std::min (span.first, x);
+                span.second = x;
+            }
+    return spans;
+}
+
 // The masked frame with the bright layer over it, blended as the renderer blends an image
 // drawn through a clip: each pixel's coverage is the mask's alpha.
 void composeFrame (const juce::Image& base, const juce::Image& overlay, int overlayAlpha, const juce::Image& maskImage,
-                   juce::Image& target)
+                   const Spans& spans, juce::Image& target)
 {
     const juce::Image::BitmapData b (base, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData m (maskImage, juce::Image::BitmapData::readOnly);
@@ -168,7 +187,9 @@ void composeFrame (const juce::Image& base, const juce::Image& overlay, int over
         const auto* overLine = o.getLinePointer (y);
         auto* out = reinterpret_cast<juce::PixelARGB*> (t.getLinePointer (y));
 
-        for (int x = 0; x < t.width; ++x)
+        // Outside the mask's span the target keeps the clear pixels it was made with.
+        const auto& span = spans[static_cast<size_t> (y)];
+        for (int x = span.first; x <= span.second; ++x)
         {
             const auto coverage = static_cast<juce::uint32> (
                 reinterpret_cast<const juce::PixelARGB*> (maskLine + x * m.pixelStride)->getAlpha());
@@ -223,6 +244,74 @@ juce::Image buildMask()
     mg.setGradientFill (grad);
     mg.fillAll();
     return m;
+}
+
+// Bilinear resampling of a premultiplied ARGB image onto another size, sampling at pixel
+// centres with eight-bit weights as JUCE's renderer does for a scaled image.
+void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Image& target)
+{
+    const juce::Image::BitmapData src (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dst (target, juce::Image::BitmapData::writeOnly);
+
+    struct Tap
+    {
+        int first, second;
+        juce::uint32 weight; // of the second, out of 256
+    };
+    const auto taps = [] (int from, int to)
+    {
+        std::vector<Tap> result (static_cast<size_t> (to));
+        const auto step = static_cast<double> (from) / static_cast<double> (to);
+        for (int i = 0; i < to; ++i)
+        {
+            const auto hiRes = static_cast<int> (std::floor (((i + 0.5) * step - 0.5) * 256.0));
+            const auto lo = hiRes >> 8;
+            result[static_cast<size_t> (i)] = {juce::jlimit (0, from - 1, lo), juce::jlimit (0, from - 1, lo + 1),
+                                               static_cast<juce::uint32> (hiRes & 255)};
+        }
+        return result;
+    };
+    const auto columns = taps (src.width, dst.width);
+    const auto rows = taps (src.height, dst.height);
+
+    // Only the columns whose taps reach a covered pixel of either source row are computed;
+    // the rest of the row is cleared.
+    for (int y = 0; y < dst.height; ++y)
+    {
+        const auto& row = rows[static_cast<size_t> (y)];
+        const auto* upper = src.getLinePointer (row.first);
+        const auto* lower = src.getLinePointer (row.second);
+        auto* out = reinterpret_cast<juce::PixelARGB*> (dst.getLinePointer (y));
+        const auto wy = row.weight;
+        const auto& a = spans[static_cast<size_t> (row.first)];
+        const auto& b = spans[static_cast<size_t> (row.second)];
+        const int first = std::min (a.first, b.first), last = std::max (a.second, b.second);
+
+        int x = 0;
+        for (; x < dst.width && columns[static_cast<size_t> (x)].second < first; ++x)
+            out[x].setARGB (0, 0, 0, 0);
+
+        for (; x < dst.width && columns[static_cast<size_t> (x)].first <= last; ++x)
+        {
+            const auto& col = columns[static_cast<size_t> (x)];
+            const auto wx = col.weight;
+            const juce::uint32 w00 = (256 - wx) * (256 - wy), w01 = wx * (256 - wy), w10 = (256 - wx) * wy,
+                               w11 = wx * wy;
+            const auto* p00 = upper + col.first * 4;
+            const auto* p01 = upper + col.second * 4;
+            const auto* p10 = lower + col.first * 4;
+            const auto* p11 = lower + col.second * 4;
+
+            juce::uint8 c[4];
+            for (int k = 0; k < 4; ++k)
+                c[k] = static_cast<juce::uint8> (
+                    (256 * 128 + w00 * p00[k] + w01 * p01[k] + w10 * p10[k] + w11 * p11[k]) >> 16);
+            std::memcpy (out + x, c, 4);
+        }
+
+        for (; x < dst.width; ++x)
+            out[x].setARGB (0, 0, 0, 0);
+    }
 }
 
 // Frames of another size than the mask, stretched over it by the renderer.
@@ -337,13 +426,54 @@ void LavaStone::paint (juce::Graphics& g)
     updateComposite (lv);
     paintGlow (g, lv, s);
 
-    if (composite.isNull())
-        return;
+    if (composite.isValid())
+        paintComposite (g, s);
+}
 
-    const juce::Rectangle<float> target (frameX * s, frameY * s, frameW * s, frameH * s);
+void LavaStone::paintComposite (juce::Graphics& g, float s)
+{
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImage (composite, target);
+
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto w = juce::roundToInt (frameW * s * pixelScale);
+    const auto h = juce::roundToInt (frameH * s * pixelScale);
+
+    if (w < 1 || h < 1 || w > 4 * maskWidth || h > 4 * maskHeight || !frameCornerOnWindowPixel (s, pixelScale))
+    {
+        scaledComposite = {};
+        g.drawImage (composite, {frameX * s, frameY * s, frameW * s, frameH * s});
+        return;
+    }
+
+    if (scaledComposite.isNull() || scaledComposite.getWidth() != w || scaledComposite.getHeight() != h ||
+        scaledVersion != compositeVersion)
+    {
+        if (scaledComposite.isNull() || scaledComposite.getWidth() != w || scaledComposite.getHeight() != h)
+            scaledComposite = juce::Image (juce::Image::ARGB, w, h, false);
+        resampleBilinear (composite, maskSpans, scaledComposite);
+        scaledVersion = compositeVersion;
+    }
+
+    g.drawImageTransformed (scaledComposite, juce::AffineTransform::scale (frameW * s / static_cast<float> (w),
+                                                                           frameH * s / static_cast<float> (h))
+                                                 .translated (frameX * s, frameY * s));
+}
+
+bool LavaStone::frameCornerOnWindowPixel (float s, float pixelScale) const
+{
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+
+    const auto corner = peer->getComponent().getLocalPoint (this, juce::Point<float> (frameX * s, frameY * s)) *
+                        static_cast<float> (peer->getPlatformScaleFactor());
+    // The window's pixel scale must be the one this paint draws at, and the corner within an
+    // eighth of a pixel of a whole one: the renderer then copies rather than filters.
+    const auto windowScale = static_cast<float> (peer->getPlatformScaleFactor()) *
+                             juce::Component::getApproximateScaleFactorForComponent (this);
+    const auto onPixel = [] (float v) { return std::abs (v - std::round (v)) < 0.125f; };
+    return std::abs (windowScale - pixelScale) < 1.0e-4f * pixelScale && onPixel (corner.x) && onPixel (corner.y);
 }
 
 void LavaStone::paintGlow (juce::Graphics& g, float lv, float s) const
@@ -393,19 +523,23 @@ void LavaStone::updateComposite (float lv)
         return;
 
     if (mask.isNull())
+    {
         mask = buildMask();
+        maskSpans = coveredSpans (mask);
+    }
 
     if (composite.isNull() || composite.getBounds() != mask.getBounds())
         composite = juce::Image (juce::Image::ARGB, mask.getWidth(), mask.getHeight(), true);
 
     const auto fits = [this] (const juce::Image& frame) { return frame.getBounds() == mask.getBounds(); };
     if (fits (baseFrame) && (!withOverlay || fits (overlayFrame)))
-        composeFrame (baseFrame, overlayFrame, alpha, mask, composite);
+        composeFrame (baseFrame, overlayFrame, alpha, mask, maskSpans, composite);
     else
         composeStretched (baseFrame, withOverlay ? overlayFrame : juce::Image(), ov, mask, composite);
 
     compositeFrame = loadedFrame;
     compositeAlpha = alpha;
+    ++compositeVersion;
 }
 
 void LavaStone::resized()

@@ -247,6 +247,15 @@ void paintLayered (juce::Graphics& g, const LavaStone& stone, float lv)
     }
 }
 
+juce::Image paintWindow (juce::Component& window, int size)
+{
+    juce::Image image (juce::Image::RGB, size, size, false);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff16130f));
+    window.paintEntireComponent (g, false);
+    return image;
+}
+
 TEST (LavaStone, OneCompositeLooksLikeTheLayersDrawnOneByOne)
 {
     struct Case
@@ -254,17 +263,35 @@ TEST (LavaStone, OneCompositeLooksLikeTheLayersDrawnOneByOne)
         float scale;
         juce::Point<float> origin; // of the stone on the device, as the editor places it
         float level;
+        // In a window scaled like the editor's canvas: where the frame's corner falls on a
+        // whole window pixel, the stone draws a copy made at the window's scale.
+        bool inWindow;
     };
     const Case cases[] = {
-        {0.8f, {221.6f, 32.0f}, 0.0f}, {0.8f, {221.6f, 32.0f}, 0.48f},      {2.0f, {554.0f, 80.0f}, 1.0f},
-        {1.0f, {277.0f, 40.0f}, 0.3f}, {0.4995349f, {128.9f, 18.6f}, 0.7f},
+        {0.8f, {221.6f, 32.0f}, 0.0f, false},       {0.8f, {221.6f, 32.0f}, 0.48f, false},
+        {2.0f, {554.0f, 80.0f}, 1.0f, false},       {1.0f, {277.0f, 40.0f}, 0.3f, false},
+        {0.4995349f, {128.9f, 18.6f}, 0.7f, false}, {0.8f, {221.6f, 32.0f}, 0.48f, true},
+        {2.0f, {554.0f, 80.0f}, 1.0f, true},        {0.4995349f, {138.37f, 19.98f}, 0.7f, true},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.scale) + " at level " + juce::String (c.level));
+        SCOPED_TRACE (juce::String (c.scale) + " at level " + juce::String (c.level) +
+                      (c.inWindow ? " in a window" : ""));
         LavaStone stone ([lv = c.level] { return lv; });
         stone.setFrozen (true);
         stone.updateFrames (c.level);
+
+        juce::Component window, canvas;
+        if (c.inWindow)
+        {
+            canvas.setBounds (0, 0, 1075, 639);
+            canvas.setTransform (juce::AffineTransform::scale (c.scale));
+            canvas.addAndMakeVisible (stone);
+            stone.setBounds (277, 40, 520, 520);
+            window.setBounds (0, 0, 1600, 1000);
+            window.addAndMakeVisible (canvas);
+            window.addToDesktop (0);
+        }
 
         const auto size = juce::roundToInt ((277.0f + 520.0f) * c.scale) + 2;
         auto paint = [&] (const std::function<void (juce::Graphics&)>& draw)
@@ -277,7 +304,10 @@ TEST (LavaStone, OneCompositeLooksLikeTheLayersDrawnOneByOne)
             return image;
         };
         const auto layered = paint ([&] (juce::Graphics& g) { paintLayered (g, stone, c.level); });
-        const auto composite = paint ([&] (juce::Graphics& g) { stone.paintEntireComponent (g, false); });
+        const auto composite = c.inWindow ? paintWindow (window, size)
+                                          : paint ([&] (juce::Graphics& g) { stone.paintEntireComponent (g, false); });
+        const auto onPixel = c.inWindow && c.scale != 0.4995349f;
+        EXPECT_EQ (stone.drawsScaledCopy(), onPixel);
 
         // Worst channel step inside the disc, on its soft edge and outside it. Inside, the two
         // resamplings round apart by a step or two; on the three-pixel edge a colour and its
@@ -298,6 +328,9 @@ TEST (LavaStone, OneCompositeLooksLikeTheLayersDrawnOneByOne)
         EXPECT_LE (worst[0], 3);
         EXPECT_LE (worst[1], 12);
         EXPECT_LE (worst[2], 1);
+
+        if (c.inWindow)
+            window.removeFromDesktop();
     }
 }
 
