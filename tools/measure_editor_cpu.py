@@ -7,7 +7,8 @@ read over a window of wall time, at each editor size asked for.
     tools/measure_editor_cpu.py [--seconds 20] [--repeats 3] [--sizes 860x511,2150x1278]
                                 [--silent] [--profile DIR] [standalone]
 
-Figures are per cent of one core. On a machine that others share the numbers move with
+--profile records a perf profile of the process at each size (perf comes with
+`bash tools/install-deps.sh --profile`). Figures are per cent of one core. On a machine that others share the numbers move with
 their load; repeat and compare medians."""
 
 import argparse

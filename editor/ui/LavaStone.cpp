@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -274,43 +275,76 @@ void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Imag
     const auto columns = taps (src.width, dst.width);
     const auto rows = taps (src.height, dst.height);
 
-    // Only the columns whose taps reach a covered pixel of either source row are computed;
-    // the rest of the row is cleared.
+    // Separable: each source row is blended across first, then two such rows down, both in
+    // 16-bit lanes (each product stays below 65536), rounding after each pass. Only columns
+    // whose taps reach a covered pixel of the row are computed; the rest stay clear.
+    const auto width = static_cast<size_t> (dst.width);
+    struct Across
+    {
+        int line = -1;
+        size_t begin = 0, end = 0; // columns computed; the others are 0
+        std::vector<juce::uint8> channels;
+    };
+    Across across[2];
+    for (auto& a : across)
+        a.channels.assign (width * 4, 0);
+
+    const auto blendAcross = [&] (Across& a, int line)
+    {
+        std::fill (a.channels.begin() + static_cast<std::ptrdiff_t> (a.begin * 4),
+                   a.channels.begin() + static_cast<std::ptrdiff_t> (a.end * 4), juce::uint8 (0));
+        a.line = line;
+        a.begin = a.end = 0;
+        const auto& span = spans[static_cast<size_t> (line)];
+        if (span.second < span.first)
+            return;
+
+        size_t x = 0;
+        while (x < width && columns[x].second < span.first)
+            ++x;
+        a.begin = x;
+        const auto* pixels = src.getLinePointer (line);
+        for (; x < width && columns[x].first <= span.second; ++x)
+        {
+            const auto& col = columns[x];
+            const auto* p0 = pixels + col.first * 4;
+            const auto* p1 = pixels + col.second * 4;
+            const auto w1 = static_cast<juce::uint16> (col.weight), w0 = static_cast<juce::uint16> (256 - col.weight);
+            for (size_t k = 0; k < 4; ++k)
+                a.channels[x * 4 + k] =
+                    static_cast<juce::uint8> (static_cast<juce::uint16> (w0 * p0[k] + w1 * p1[k] + 128) >> 8);
+        }
+        a.end = x;
+    };
+    const auto rowAcross = [&] (int line) -> const Across&
+    {
+        for (auto& a : across)
+            if (a.line == line)
+                return a;
+        // Rows go downwards: the one to replace is the one further up.
+        auto& older = across[0].line < across[1].line ? across[0] : across[1];
+        blendAcross (older, line);
+        return older;
+    };
+
     for (int y = 0; y < dst.height; ++y)
     {
         const auto& row = rows[static_cast<size_t> (y)];
-        const auto* upper = src.getLinePointer (row.first);
-        const auto* lower = src.getLinePointer (row.second);
-        auto* out = reinterpret_cast<juce::PixelARGB*> (dst.getLinePointer (y));
-        const auto wy = row.weight;
-        const auto& a = spans[static_cast<size_t> (row.first)];
-        const auto& b = spans[static_cast<size_t> (row.second)];
-        const int first = std::min (a.first, b.first), last = std::max (a.second, b.second);
+        const auto& upper = rowAcross (row.first);
+        const auto& lower = rowAcross (row.second);
+        const auto w1 = static_cast<juce::uint16> (row.weight), w0 = static_cast<juce::uint16> (256 - row.weight);
+        auto* out = dst.getLinePointer (y);
 
-        int x = 0;
-        for (; x < dst.width && columns[static_cast<size_t> (x)].second < first; ++x)
-            out[x].setARGB (0, 0, 0, 0);
+        auto begin = std::min (upper.begin, lower.begin), end = std::max (upper.end, lower.end);
+        if (end <= begin)
+            begin = end = 0;
+        std::fill (out, out + begin * 4, juce::uint8 (0));
+        std::fill (out + end * 4, out + width * 4, juce::uint8 (0));
 
-        for (; x < dst.width && columns[static_cast<size_t> (x)].first <= last; ++x)
-        {
-            const auto& col = columns[static_cast<size_t> (x)];
-            const auto wx = col.weight;
-            const juce::uint32 w00 = (256 - wx) * (256 - wy), w01 = wx * (256 - wy), w10 = (256 - wx) * wy,
-                               w11 = wx * wy;
-            const auto* p00 = upper + col.first * 4;
-            const auto* p01 = upper + col.second * 4;
-            const auto* p10 = lower + col.first * 4;
-            const auto* p11 = lower + col.second * 4;
-
-            juce::uint8 c[4];
-            for (int k = 0; k < 4; ++k)
-                c[k] = static_cast<juce::uint8> (
-                    (256 * 128 + w00 * p00[k] + w01 * p01[k] + w10 * p10[k] + w11 * p11[k]) >> 16);
-            std::memcpy (out + x, c, 4);
-        }
-
-        for (; x < dst.width; ++x)
-            out[x].setARGB (0, 0, 0, 0);
+        const auto* u = upper.channels.data();
+        const auto* l = lower.channels.data();
+        for (size_t i = begin * 4; i < end * 4; ++i)
+            out[i] = static_cast<juce::uint8> (static_cast<juce::uint16> (w0 * u[i] + w1 * l[i] + 128) >> 8);
     }
 }
 
@@ -466,14 +500,17 @@ bool LavaStone::frameCornerOnWindowPixel (float s, float pixelScale) const
     if (peer == nullptr)
         return false;
 
-    const auto corner = peer->getComponent().getLocalPoint (this, juce::Point<float> (frameX * s, frameY * s)) *
-                        static_cast<float> (peer->getPlatformScaleFactor());
-    // The window's pixel scale must be the one this paint draws at, and the corner within an
-    // eighth of a pixel of a whole one: the renderer then copies rather than filters.
-    const auto windowScale = static_cast<float> (peer->getPlatformScaleFactor()) *
-                             juce::Component::getApproximateScaleFactorForComponent (this);
+    auto& window = peer->getComponent();
+    const auto toPixels = static_cast<float> (peer->getPlatformScaleFactor()) * window.getDesktopScaleFactor();
+    const juce::Point<float> frameCorner (frameX * s, frameY * s);
+    const auto corner = window.getLocalPoint (this, frameCorner) * toPixels;
+    const auto windowScale =
+        corner.getDistanceFrom (window.getLocalPoint (this, frameCorner.translated (1.0f, 0.0f)) * toPixels);
+
+    // This paint must draw at the window's own scale, and the corner lie within an eighth of
+    // a pixel of a whole one: the renderer then copies rather than filters.
     const auto onPixel = [] (float v) { return std::abs (v - std::round (v)) < 0.125f; };
-    return std::abs (windowScale - pixelScale) < 1.0e-4f * pixelScale && onPixel (corner.x) && onPixel (corner.y);
+    return std::abs (windowScale - pixelScale) < 1.0e-3f * pixelScale && onPixel (corner.x) && onPixel (corner.y);
 }
 
 void LavaStone::paintGlow (juce::Graphics& g, float lv, float s) const
