@@ -3,6 +3,7 @@
 // the same frame again, and the decode of one embedded frame on its own.
 #include "BinaryData.h"
 #include "editor/HVNClipperEditor.h"
+#include "editor/ui/JpegDecoding.h"
 #include "engine/HVNClipperProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -99,7 +100,7 @@ void frameDecode (benchmark::State& state)
     for (auto _ : state)
     {
         if (state.range (0) == 0)
-            hvn::ui::LavaStone::decodeJpeg (frame, image);
+            hvn::ui::decodeJpegInto (frame.data, frame.size, image);
         else
             image = juce::ImageFileFormat::loadFrom (frame.data, static_cast<size_t> (frame.size));
         benchmark::DoNotOptimize (image.getPixelData());

@@ -40,9 +40,6 @@ public:
     // Decodes the current frame (and the bright layer when the level wants it).
     void updateFrames (float level);
     void setFrozen (bool shouldBeFrozen);
-    // Decodes one embedded JPEG into target, into target's own pixels when the size matches and
-    // nothing else shares them; target is null when the bytes do not decode.
-    static void decodeJpeg (const FrameResource& entry, juce::Image& target);
     void timerCallback() override;
 
     bool isFrozen() const noexcept { return frozen; }

@@ -1,5 +1,7 @@
 #include "editor/ui/LavaStone.h"
 
+#include "editor/ui/JpegDecoding.h"
+
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -345,7 +347,7 @@ TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
             hvn::ui::FrameResource entry;
             entry.data = BinaryData::getNamedResource (name.toRawUTF8(), entry.size);
             const auto* before = reused.getPixelData();
-            LavaStone::decodeJpeg (entry, reused);
+            hvn::ui::decodeJpegInto (entry.data, entry.size, reused);
             if (before != nullptr)
             {
                 EXPECT_EQ (reused.getPixelData(), before) << "decoded into the pixels it held";
@@ -368,7 +370,7 @@ TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
     const auto heldPixel = held.getPixelAt (200, 200);
     hvn::ui::FrameResource first;
     first.data = BinaryData::getNamedResource ("hot_1x_l_0000_jpg", first.size);
-    LavaStone::decodeJpeg (first, reused);
+    hvn::ui::decodeJpegInto (first.data, first.size, reused);
     EXPECT_NE (reused.getPixelData(), held.getPixelData());
     EXPECT_EQ (held.getPixelAt (200, 200), heldPixel);
 
@@ -380,7 +382,7 @@ TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
     {
         SCOPED_TRACE (entry.size);
         auto image = reused;
-        LavaStone::decodeJpeg (entry, image);
+        hvn::ui::decodeJpegInto (entry.data, entry.size, image);
         EXPECT_TRUE (image.isNull());
     }
 }
