@@ -16,6 +16,8 @@ packages=(
 )
 # Only regenerating the fonts (tools/make_fonts.py) needs npm.
 [ "${1:-}" = "--artwork" ] && packages+=(npm)
+# Only profiling the editor (tools/measure_editor_cpu.py --profile) needs perf.
+[ "${1:-}" = "--profile" ] && packages+=(linux-perf)
 
 missing=()
 for p in "${packages[@]}"; do
