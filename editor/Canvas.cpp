@@ -143,9 +143,7 @@ void Canvas::paint (juce::Graphics& g)
     if (plate.isValid())
     {
         g.setOpacity (1.0f);
-        g.drawImageTransformed (
-            plate, juce::AffineTransform::scale (static_cast<float> (designWidth) / (float)plate.getWidth(),
-                                                 static_cast<float> (designHeight) / (float)plate.getHeight()));
+        scaledPlate.draw (g, plate, getLocalBounds(), scale);
     }
     else
     {

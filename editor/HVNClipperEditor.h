@@ -64,6 +64,7 @@ public:
         ui::InfoOverlay& getOverlay() noexcept { return overlay; }
         const HeatState& getHeatState() const noexcept { return heat; }
         const std::shared_ptr<PlateCache>& getPlates() const noexcept { return plates; }
+        const ScaledPlate& getScaledPlate() const noexcept { return scaledPlate; }
 
         static constexpr int designWidth = 1075;
         static constexpr int designHeight = 639;
@@ -74,6 +75,7 @@ public:
 
         HVNClipperProcessor& processor;
         std::shared_ptr<PlateCache> plates;
+        ScaledPlate scaledPlate;
         ui::HeaderBar header;
         ui::TransferCurvePanel transfer;
         ui::BandCurvePanel band;

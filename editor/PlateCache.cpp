@@ -2,6 +2,8 @@
 
 #include "BinaryData.h"
 
+#include <cmath>
+
 namespace hvn
 {
 namespace
@@ -9,6 +11,9 @@ namespace
 
 // Only a strictly larger scale takes the big plate; NaN compares false and takes the small one.
 constexpr float twoXThreshold = 1.01f;
+
+// The renderer copies an image without filtering when its scale is this close to 1.
+constexpr float gridTolerance = 0.002f;
 
 struct CacheHolder
 {
@@ -50,6 +55,39 @@ juce::Image& PlateCache::plateFor (float scale, Decoder decodePlate)
         plate = decodePlate (twoX);
 
     return plate;
+}
+
+void ScaledPlate::draw (juce::Graphics& g, const juce::Image& plate, juce::Rectangle<int> designArea, float pixelScale)
+{
+    const auto stretch = juce::AffineTransform::scale (
+                             static_cast<float> (designArea.getWidth()) / static_cast<float> (plate.getWidth()),
+                             static_cast<float> (designArea.getHeight()) / static_cast<float> (plate.getHeight()))
+                             .translated (designArea.getPosition().toFloat());
+
+    // A plate already at the pixel grid is copied by the renderer as it is.
+    const auto onGrid = stretch.scaled (pixelScale);
+    if (!std::isfinite (pixelScale) || pixelScale <= 0.0f ||
+        (std::abs (onGrid.mat00 - 1.0f) < gridTolerance && std::abs (onGrid.mat11 - 1.0f) < gridTolerance))
+    {
+        copy = {};
+        source = {};
+        g.drawImageTransformed (plate, stretch);
+        return;
+    }
+
+    if (copy.isNull() || source != plate || copyScale != pixelScale)
+    {
+        const auto w = juce::roundToInt (static_cast<float> (designArea.getRight()) * pixelScale);
+        const auto h = juce::roundToInt (static_cast<float> (designArea.getBottom()) * pixelScale);
+        copy = juce::Image (plate.getFormat(), std::max (1, w), std::max (1, h), true);
+        juce::Graphics cg (copy);
+        cg.addTransform (juce::AffineTransform::scale (pixelScale));
+        cg.drawImageTransformed (plate, stretch);
+        source = plate;
+        copyScale = pixelScale;
+    }
+
+    g.drawImageTransformed (copy, juce::AffineTransform::scale (1.0f / pixelScale));
 }
 
 } // namespace hvn

@@ -27,4 +27,20 @@ struct PlateCache
     juce::Image& plateFor (float scale, Decoder decode);
 };
 
+// A canvas's copy of the plate resampled once to its pixel grid: while the scale stays, each
+// repaint copies pixels instead of filtering the full plate again.
+class ScaledPlate
+{
+public:
+    // Draws plate stretched over the design area, as drawImageTransformed would at this pixel scale.
+    void draw (juce::Graphics& g, const juce::Image& plate, juce::Rectangle<int> designArea, float pixelScale);
+
+    const juce::Image& getCopy() const noexcept { return copy; }
+
+private:
+    juce::Image copy;
+    juce::Image source;
+    float copyScale = 0.0f;
+};
+
 } // namespace hvn

@@ -14,11 +14,13 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick jackd2
   python3-pil python3-numpy python3-jack-client fonttools
 )
-# Only regenerating the fonts (tools/make_fonts.py) needs npm; only the Windows cross build
+# Only regenerating the fonts (tools/make_fonts.py) needs npm; only profiling the editor
+# (tools/measure_editor_cpu.py --profile) needs perf; only the Windows cross build
 # (tools/build-windows.sh) needs MinGW-w64, dpkg-source, nasm and Wine.
 for option in "$@"; do
   case $option in
     --artwork) packages+=(npm) ;;
+    --profile) packages+=(linux-perf) ;;
     --windows)
       packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                  libz-mingw-w64-dev googletest dpkg-dev nasm wine wine64)

@@ -1,7 +1,10 @@
 #include "editor/ui/LavaStone.h"
 
 #include "BinaryData.h"
+#include "editor/ui/JpegDecoding.h"
+#include "editor/ui/StoneCompositing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hvn::ui
@@ -27,6 +30,14 @@ constexpr float stoneSquareOrigin = 106.0f, stoneSquareSize = 308.0f;
 
 constexpr int maskWidth = 435, maskHeight = 430;
 constexpr float maskCentreX = 217.0f, maskCentreY = 215.0f, maskRadius = 151.5f, maskSolidRadius = 148.5f;
+
+// Inside radius 140 around the disc's centre every pixel of the scaled composite is opaque
+// (its mask is solid to 148.5): horizontal bands that stay within that circle.
+const juce::Rectangle<float> solidBands[] = {
+    {129.2f, 210.0f, 261.6f, 100.0f}, {152.8f, 170.0f, 214.4f, 40.0f}, {152.8f, 310.0f, 214.4f, 40.0f},
+    {187.9f, 140.0f, 144.2f, 30.0f},  {187.9f, 350.0f, 144.2f, 30.0f}, {222.9f, 125.0f, 74.2f, 15.0f},
+    {222.9f, 380.0f, 74.2f, 15.0f},
+};
 
 constexpr float overlayScale = 0.55f;
 constexpr float overlayThreshold = 0.001f;
@@ -55,12 +66,10 @@ const FrameTable& lavaFrameTable()
     return table;
 }
 
-juce::Image decodeFrame (int layer, int index)
+void decodeFrame (int layer, int index, juce::Image& target)
 {
     const auto& entry = lavaFrameTable()[layer][index];
-    if (entry.data == nullptr)
-        return {};
-    return juce::ImageFileFormat::loadFrom (entry.data, static_cast<size_t> (entry.size));
+    decodeJpegInto (entry.data, entry.size, target);
 }
 
 float overlayOpacity (float lv)
@@ -149,14 +158,16 @@ void LavaStone::updateFrames (float lv)
     if (i == loadedFrame && baseFrame.isValid())
     {
         if (wantOverlay && overlayFrame.isNull())
-            overlayFrame = decodeFrame (blazeLayer, i);
+            decodeFrame (blazeLayer, i, overlayFrame);
         return;
     }
 
-    baseFrame = decodeFrame (hotLayer, i);
-    overlayFrame = {};
+    decodeFrame (hotLayer, i, baseFrame);
+    // Decoded again into the same pixels when it is wanted; released when it is not.
     if (wantOverlay)
-        overlayFrame = decodeFrame (blazeLayer, i);
+        decodeFrame (blazeLayer, i, overlayFrame);
+    else
+        overlayFrame = {};
     loadedFrame = i;
 }
 
@@ -184,8 +195,77 @@ void LavaStone::paint (juce::Graphics& g)
 {
     const float s = static_cast<float> (getWidth()) / static_cast<float> (designSize);
     const float lv = level();
-    const float a0 = 0.1f + 0.22f * lv;
 
+    updateFrames (lv);
+    updateComposite (lv);
+    paintGlow (g, lv, s);
+
+    if (composite.isValid())
+        paintComposite (g, s);
+}
+
+void LavaStone::paintComposite (juce::Graphics& g, float s)
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setOpacity (1.0f);
+
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto w = juce::roundToInt (frameW * s * pixelScale);
+    const auto h = juce::roundToInt (frameH * s * pixelScale);
+
+    if (w < 1 || h < 1 || w > 4 * maskWidth || h > 4 * maskHeight || !frameCornerOnWindowPixel (s, pixelScale))
+    {
+        scaledComposite = {};
+        g.drawImage (composite, {frameX * s, frameY * s, frameW * s, frameH * s});
+        return;
+    }
+
+    if (scaledComposite.isNull() || scaledComposite.getWidth() != w || scaledComposite.getHeight() != h ||
+        scaledVersion != compositeVersion)
+    {
+        if (scaledComposite.isNull() || scaledComposite.getWidth() != w || scaledComposite.getHeight() != h)
+            scaledComposite = juce::Image (juce::Image::ARGB, w, h, false);
+        resampleBilinear (composite, maskSpans, scaledComposite);
+        scaledVersion = compositeVersion;
+    }
+
+    g.drawImageTransformed (scaledComposite, juce::AffineTransform::scale (frameW * s / static_cast<float> (w),
+                                                                           frameH * s / static_cast<float> (h))
+                                                 .translated (frameX * s, frameY * s));
+}
+
+bool LavaStone::frameCornerOnWindowPixel (float s, float pixelScale) const
+{
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+
+    auto& window = peer->getComponent();
+    const auto toPixels = static_cast<float> (peer->getPlatformScaleFactor()) * window.getDesktopScaleFactor();
+    const juce::Point<float> frameCorner (frameX * s, frameY * s);
+    const auto corner = window.getLocalPoint (this, frameCorner) * toPixels;
+    const auto windowScale =
+        corner.getDistanceFrom (window.getLocalPoint (this, frameCorner.translated (1.0f, 0.0f)) * toPixels);
+
+    // This paint must draw at the window's own scale, and the corner lie within an eighth of
+    // a pixel of a whole one: the renderer then copies rather than filters.
+    const auto onPixel = [] (float v) { return std::abs (v - std::round (v)) < 0.125f; };
+    return std::abs (windowScale - pixelScale) < 1.0e-3f * pixelScale && onPixel (corner.x) && onPixel (corner.y);
+}
+
+void LavaStone::paintGlow (juce::Graphics& g, float lv, float s) const
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    // The composite covers the disc's inside with opaque pixels; no halo needs drawing there.
+    if (composite.isValid())
+        for (const auto& band : solidBands)
+            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (
+                static_cast<int> (std::ceil (band.getX() * s)), static_cast<int> (std::ceil (band.getY() * s)),
+                static_cast<int> (std::floor (band.getRight() * s)),
+                static_cast<int> (std::floor (band.getBottom() * s))));
+
+    const float a0 = 0.1f + 0.22f * lv;
     const float cx = glowCentre * s;
     juce::ColourGradient glow (glowColour.withAlpha (a0), cx, cx, glowColour.withAlpha (0.0f), cx + glowRadius * s, cx,
                                true);
@@ -200,34 +280,43 @@ void LavaStone::paint (juce::Graphics& g)
     }
     g.setGradientFill (glow);
     g.fillAll();
+}
 
-    updateFrames (lv);
+void LavaStone::updateComposite (float lv)
+{
     if (baseFrame.isNull())
+    {
+        composite = {};
+        compositeFrame = -1;
+        return;
+    }
+
+    const float ov = overlayOpacity (lv);
+    const bool withOverlay = ov > overlayThreshold && overlayFrame.isValid();
+    // The bright layer's opacity as the renderer applies it: one byte.
+    const int alpha = withOverlay ? static_cast<int> (juce::Colours::white.withAlpha (ov).getAlpha()) : 0;
+
+    if (composite.isValid() && compositeFrame == loadedFrame && compositeAlpha == alpha)
         return;
 
     if (mask.isNull())
-        mask = buildMask();
-
-    const juce::Graphics::ScopedSaveState saved (g);
-    const auto maskTransform =
-        juce::AffineTransform (frameW * s / static_cast<float> (mask.getWidth()), 0.0f, frameX * s, 0.0f,
-                               frameH * s / static_cast<float> (mask.getHeight()), frameY * s);
-    g.reduceClipRegion (mask, maskTransform);
-
-    const juce::Rectangle<float> target (frameX * s, frameY * s, frameW * s, frameH * s);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.setOpacity (1.0f);
-    g.drawImage (baseFrame, target);
-
-    if (!std::isnan (lv))
     {
-        const float ov = overlayOpacity (lv);
-        if (ov > overlayThreshold && overlayFrame.isValid())
-        {
-            g.setOpacity (ov);
-            g.drawImage (overlayFrame, target);
-        }
+        mask = buildMask();
+        maskSpans = coveredSpans (mask);
     }
+
+    if (composite.isNull() || composite.getBounds() != mask.getBounds())
+        composite = juce::Image (juce::Image::ARGB, mask.getWidth(), mask.getHeight(), true);
+
+    const auto fits = [this] (const juce::Image& frame) { return frame.getBounds() == mask.getBounds(); };
+    if (fits (baseFrame) && (!withOverlay || fits (overlayFrame)))
+        composeFrame (baseFrame, overlayFrame, alpha, mask, maskSpans, composite);
+    else
+        composeStretched (baseFrame, withOverlay ? overlayFrame : juce::Image(), ov, mask, composite);
+
+    compositeFrame = loadedFrame;
+    compositeAlpha = alpha;
+    ++compositeVersion;
 }
 
 void LavaStone::resized()
@@ -273,6 +362,14 @@ void LavaStone::timerCallback()
         repaint();
         return;
     }
+
+    // Nothing new to show: the frame and the level are those of the last request.
+    const int frame = currentFrame();
+    if (frame == requestedFrame && lv == requestedLevel)
+        return;
+
+    requestedFrame = frame;
+    requestedLevel = lv;
 
     const float s = static_cast<float> (getWidth()) / static_cast<float> (designSize);
     const auto square = juce::Rectangle<float> (stoneSquareOrigin, stoneSquareOrigin, stoneSquareSize, stoneSquareSize)

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace hvn::ui
 {
@@ -44,6 +46,8 @@ public:
     const juce::Image& getBaseFrame() const noexcept { return baseFrame; }
     const juce::Image& getOverlayFrame() const noexcept { return overlayFrame; }
     int getLoadedFrame() const noexcept { return loadedFrame; }
+    // The last paint drew a copy of the composite made at the window's pixel scale.
+    bool drawsScaledCopy() const noexcept { return scaledComposite.isValid(); }
 
     static constexpr int frameCount = 75;
     static constexpr float framesPerSecond = 30.0f;
@@ -53,12 +57,30 @@ public:
 
 private:
     void updateTimer();
+    // The current frame masked to its disc with the bright layer blended in, at the frames'
+    // own size: one resampling per paint instead of one per layer and one for the mask.
+    void updateComposite (float level);
+    void paintGlow (juce::Graphics& g, float level, float s) const;
+    // True when the frame's corner falls on a whole pixel of the window, so that a copy of
+    // the composite made at the window's pixel scale is copied as it is, not filtered again.
+    bool frameCornerOnWindowPixel (float s, float pixelScale) const;
+    void paintComposite (juce::Graphics& g, float s);
 
     std::function<float()> levelSource;
     juce::Image baseFrame;
     juce::Image overlayFrame;
     int loadedFrame = -1;
     juce::Image mask;
+    // Per mask row, the first and last column that the mask covers at all.
+    std::vector<std::pair<int, int>> maskSpans;
+    juce::Image composite;
+    int compositeFrame = -1;
+    int compositeAlpha = -1;
+    int compositeVersion = 0;
+    juce::Image scaledComposite;
+    int scaledVersion = -1;
+    int requestedFrame = -1;
+    float requestedLevel = -1.0f;
     bool frozen = false;
     int frozenFrame = 0;
     float frozenLevel = 0.0f;

@@ -15,6 +15,30 @@ double decibelsToGain (double db)
 }
 } // namespace
 
+double ClipperEngine::compensation (double drive, double previous) const
+{
+    switch (config.driveCompMode)
+    {
+    case 0:
+        return 1.0;
+    case 1:
+        return 1.0 / drive;
+    case 2:
+        return std::pow (drive, -config.driveCompExponent);
+    default:
+        return previous;
+    }
+}
+
+void ClipperEngine::setSymmetry (double percent)
+{
+    // A NaN passes through the clamp.
+    double m = -100.0 > percent ? -100.0 : percent;
+    m = 100.0 < m ? 100.0 : m;
+    clipper.symmetry = m * 0.01;
+    clipper.update();
+}
+
 double ClipperEngine::clampFrequency (double hz) const
 {
     double hi = sampleRate * config.maxCutoffRatio;
@@ -117,6 +141,7 @@ void ClipperEngine::snapToTargets()
 
 void ClipperEngine::applyRampValues()
 {
+    derivedStale = false;
     const double toneHz = std::exp (ramps[rampTone].current);
     const double clipFilterHz = std::exp (ramps[rampClipFilter].current);
     const double lpFilterHz = std::exp (ramps[rampLpFilter].current);
@@ -126,31 +151,13 @@ void ClipperEngine::applyRampValues()
     driveLin = decibelsToGain (ramps[rampDrive].current);
     outputGainLin = decibelsToGain (ramps[rampOutputGain].current);
 
-    switch (config.driveCompMode)
-    {
-    case 0:
-        driveComp = 1.0;
-        break;
-    case 1:
-        driveComp = 1.0 / driveLin;
-        break;
-    case 2:
-        driveComp = std::pow (driveLin, -config.driveCompExponent);
-        break;
-    default:
-        break;
-    }
+    driveComp = compensation (driveLin, driveComp);
 
     const MixGains gains = mixLaw (config.mixLaw, ramps[rampMix].current / 100.0);
     dryGain = gains.dry;
     wetGain = gains.wet;
 
-    // A NaN passes through the clamp.
-    const double s = ramps[rampSymmetry].current;
-    double m = -100.0 > s ? -100.0 : s;
-    m = 100.0 < m ? 100.0 : m;
-    clipper.symmetry = m * 0.01;
-    clipper.update();
+    setSymmetry (ramps[rampSymmetry].current);
 
     dcOffset = clipper.dcOffset;
 
@@ -169,8 +176,196 @@ void ClipperEngine::applyRampValues()
     }
 }
 
+FrameValues ClipperEngine::restValues (int ch) const
+{
+    const OnePole& lc = lowCut[ch];
+    const OnePole& hc = clipHighCut[ch];
+    const OnePole& oc = outHighCut[ch];
+    const HighShelf& sh = shelf[ch];
+    return {inputGainLin,
+            driveLin,
+            outputGainLin,
+            driveComp,
+            dryGain,
+            wetGain,
+            clipper.bias,
+            clipper.posScale,
+            clipper.negScale,
+            clipper.posThreshold,
+            clipper.negThreshold,
+            dcOffset,
+            {lc.b0, lc.b1, lc.a1, lc.bypassed},
+            {hc.b0, hc.b1, hc.a1, hc.bypassed},
+            {oc.b0, oc.b1, oc.a1, oc.bypassed},
+            {sh.b0, sh.b1, sh.b2, sh.a1, sh.a2}};
+}
+
+int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
+{
+    constexpr int capacity = RampChunk::capacity;
+    int len = length < capacity ? length : capacity;
+    std::int32_t longest = 0;
+    for (const auto& ramp : ramps)
+        longest = ramp.countdown > longest ? ramp.countdown : longest;
+    len = len < longest ? len : static_cast<int> (longest);
+    if (len <= 0)
+        return 0;
+
+    // Per ramp its value at every sample, and for how many samples it changes (the landing
+    // step included). After a model change every value is recomputed once.
+    double values[numRamps][capacity];
+    int changed[numRamps];
+    for (int i = 0; i < numRamps; ++i)
+    {
+        ParamRamp& ramp = ramps[i];
+        changed[i] = ramp.countdown < len ? static_cast<int> (ramp.countdown) : len;
+        if (changed[i] == 0)
+        {
+            for (int j = 0; j < len; ++j)
+                values[i][j] = ramp.current;
+            changed[i] = derivedStale ? 1 : 0;
+            continue;
+        }
+        for (int j = 0; j < len; ++j)
+        {
+            if (ramp.countdown > 0)
+            {
+                ramp.current += ramp.step;
+                ramp.countdown -= 1;
+                if (ramp.countdown == 0)
+                    ramp.current = ramp.target;
+            }
+            values[i][j] = ramp.current;
+        }
+    }
+    derivedStale = false;
+
+    FrameValues* f = chunk.frames;
+    const FrameValues base = restValues (0);
+    for (int j = 0; j < len; ++j)
+        f[j] = base;
+    // Each group of values is computed in its own loop for the samples where its ramps change;
+    // the samples after they have landed repeat the landing sample's values.
+    auto group = [f, len] (int count, auto compute, auto... fields)
+    {
+        for (int j = 0; j < count; ++j)
+            compute (j, f[j]);
+        for (int j = count; j < len && count > 0; ++j)
+            ((f[j].*fields = f[count - 1].*fields), ...);
+    };
+    auto gain = [&values] (int ramp, double FrameValues::*field)
+    { return [&values, ramp, field] (int j, FrameValues& v) { v.*field = decibelsToGain (values[ramp][j]); }; };
+
+    group (changed[rampInputGain], gain (rampInputGain, &FrameValues::inputGain), &FrameValues::inputGain);
+    group (changed[rampOutputGain], gain (rampOutputGain, &FrameValues::outputGain), &FrameValues::outputGain);
+    group (
+        changed[rampDrive],
+        [&] (int j, FrameValues& v)
+        {
+            v.drive = decibelsToGain (values[rampDrive][j]);
+            v.driveComp = compensation (v.drive, v.driveComp);
+        },
+        &FrameValues::drive, &FrameValues::driveComp);
+    group (
+        changed[rampMix],
+        [&] (int j, FrameValues& v)
+        {
+            const MixGains gains = mixLaw (config.mixLaw, values[rampMix][j] / 100.0);
+            v.dry = gains.dry;
+            v.wet = gains.wet;
+        },
+        &FrameValues::dry, &FrameValues::wet);
+    group (
+        changed[rampSymmetry],
+        [&] (int j, FrameValues& v)
+        {
+            setSymmetry (values[rampSymmetry][j]);
+            v.bias = clipper.bias;
+            v.posScale = clipper.posScale;
+            v.negScale = clipper.negScale;
+            v.posThreshold = clipper.posThreshold;
+            v.negThreshold = clipper.negThreshold;
+            v.dcOffset = clipper.dcOffset;
+        },
+        &FrameValues::bias, &FrameValues::posScale, &FrameValues::negScale, &FrameValues::posThreshold,
+        &FrameValues::negThreshold, &FrameValues::dcOffset);
+
+    double hz[capacity];
+    auto designPoles = [&] (int ramp, OnePole* records, OnePoleDesign FrameValues::*design, auto update)
+    {
+        const int count = changed[ramp];
+        if (count == 0)
+            return;
+        for (int j = 0; j < count; ++j)
+            hz[j] = std::exp (values[ramp][j]);
+        OnePole d = records[0];
+        group (
+            count,
+            [&] (int j, FrameValues& v)
+            {
+                d.cutoffHz = hz[j];
+                update (d);
+                v.*design = {d.b0, d.b1, d.a1, d.bypassed};
+            },
+            design);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            OnePole& r = records[ch];
+            r.cutoffHz = d.cutoffHz;
+            r.b0 = d.b0;
+            r.b1 = d.b1;
+            r.a1 = d.a1;
+            r.bypassed = d.bypassed;
+        }
+    };
+    designPoles (rampTone, lowCut, &FrameValues::lowCut, [] (OnePole& p) { p.updateLowCut(); });
+    designPoles (rampClipFilter, clipHighCut, &FrameValues::clipHighCut, [] (OnePole& p) { p.updateHighCut(); });
+    designPoles (rampLpFilter, outHighCut, &FrameValues::outHighCut, [] (OnePole& p) { p.updateHighCut(); });
+
+    const int nShelf =
+        changed[rampShelfGain] > changed[rampShelfFreq] ? changed[rampShelfGain] : changed[rampShelfFreq];
+    if (nShelf > 0)
+    {
+        for (int j = 0; j < nShelf; ++j)
+            hz[j] = std::exp (values[rampShelfFreq][j]);
+        HighShelf d = shelf[0];
+        group (
+            nShelf,
+            [&] (int j, FrameValues& v)
+            {
+                d.freqHz = hz[j];
+                d.gainDb = values[rampShelfGain][j];
+                d.update();
+                v.shelf = {d.b0, d.b1, d.b2, d.a1, d.a2};
+            },
+            &FrameValues::shelf);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            HighShelf& s = shelf[ch];
+            s.freqHz = d.freqHz;
+            s.gainDb = d.gainDb;
+            s.b0 = d.b0;
+            s.b1 = d.b1;
+            s.b2 = d.b2;
+            s.a1 = d.a1;
+            s.a2 = d.a2;
+        }
+    }
+
+    const FrameValues& last = f[len - 1];
+    inputGainLin = last.inputGain;
+    driveLin = last.drive;
+    outputGainLin = last.outputGain;
+    driveComp = last.driveComp;
+    dryGain = last.dry;
+    wetGain = last.wet;
+    dcOffset = last.dcOffset;
+    return len;
+}
+
 void ClipperEngine::applyModelConfig()
 {
+    derivedStale = true;
     clipper.configure (config);
     // Both channels, whatever numChannels is; states are kept across a model change.
     for (int ch = 0; ch < 2; ++ch)

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/ClipperStage.h"
 #include "engine/dsp/DcStage.h"
+#include "engine/dsp/FrameValues.h"
 #include "engine/dsp/HighShelf.h"
 #include "engine/dsp/ModelTable.h"
 #include "engine/dsp/OnePole.h"
@@ -54,11 +55,17 @@ public:
     double wetGain = 0.5;
     double dcOffset = 0.0;
     double wetDelayState[2] = {0.0, 0.0};
+    // Set while a model change has left derived values that the next ramp step recomputes.
+    bool derivedStale = true;
 
     void prepare (double newSampleRate, int channels);
     void setTargets (const ParamSnapshot& snapshot);
     void snapToTargets();
     void advanceRamps();
+    // Moves the ramps sample by sample over at most `length` samples, stopping where the last
+    // one lands, and records every sample's values in the chunk; the engine ends as
+    // advanceRamps would leave it. Only values whose ramps moved are recomputed.
+    int advanceRampsOver (RampChunk& chunk, int length);
     void applyModelConfig();
     void reset();
 
@@ -69,6 +76,9 @@ public:
                 return true;
         return false;
     }
+
+    // The values the chain reads at rest, with channel ch's filter designs.
+    FrameValues restValues (int ch) const;
 
     // Frequency ceiling of the ramps: the model's cut-off ratio of the rate, at least 1 Hz.
     double clampFrequency (double hz) const;
@@ -138,5 +148,9 @@ public:
 
 private:
     void applyRampValues();
+    // driveComp for a linear drive under the model's compensation mode.
+    double compensation (double drive, double previous) const;
+    // clipper.symmetry from a symmetry in percent, clamped, and the stage updated.
+    void setSymmetry (double percent);
 };
 } // namespace hvn::dsp

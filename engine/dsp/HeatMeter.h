@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace hvn
 {
@@ -40,30 +41,47 @@ struct HeatMeter
         driveScale = d * 0.65 + 0.35;
         const double inv = 1.0 / n;
 
+        // The follower lives in a local: the input could alias the meter, which would otherwise
+        // send it through memory at every sample.
+        double p = power;
+        const double coef = powerCoef;
         for (int pos = 0; pos < N;)
         {
             const int len = N - pos < chunkLength ? N - pos : chunkLength;
-            for (int k = pos; k < pos + len; ++k)
-            {
-                double sum = 0.0;
-                bool finite = true;
-                for (int c = 0; c < n; ++c)
-                {
-                    const double v = g * static_cast<double> (data[c][k]);
-                    if (!std::isfinite (v))
-                    {
-                        finite = false;
-                        break;
-                    }
-                    sum += v * v;
-                }
-                if (!finite || !std::isfinite (sum))
-                    continue;
-                power = dsp::flush ((sum * inv - power) * powerCoef + power);
-            }
+            if (n == 2)
+                p = follow<2> (data, n, pos, len, g, inv, coef, p);
+            else if (n == 1)
+                p = follow<1> (data, n, pos, len, g, inv, coef, p);
+            else
+                p = follow<0> (data, n, pos, len, g, inv, coef, p);
+            power = p;
             chunkUpdate (len);
             pos += len;
         }
+    }
+
+    // The follower over one chunk; a sample with a value that is not finite leaves it alone.
+    // Channels is n where it is known in advance, else 0.
+    template <int Channels, typename Sample>
+    static double follow (const Sample* const* data, int n, int pos, int len, double g, double inv, double coef,
+                          double p)
+    {
+        const int count = Channels > 0 ? Channels : n;
+        for (int k = pos; k < pos + len; ++k)
+        {
+            double sum = 0.0;
+            bool finite = true;
+            for (int c = 0; c < count; ++c)
+            {
+                const double v = g * static_cast<double> (data[c][k]);
+                finite = finite && std::fabs (v) <= std::numeric_limits<double>::max();
+                sum += v * v;
+            }
+            finite = finite && std::fabs (sum) <= std::numeric_limits<double>::max();
+            const double next = (sum * inv - p) * coef + p;
+            p = finite ? dsp::flush (next) : p;
+        }
+        return p;
     }
 
     void decay (int N);

@@ -1,10 +1,16 @@
 #include "editor/ui/LavaStone.h"
 
+#include "editor/ui/JpegDecoding.h"
+
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -196,6 +202,229 @@ TEST (LavaStone, GlowAndStoneFollowTheLevelAtAnyScale)
         }
     }
     EXPECT_GT (stoneBrightness[1], stoneBrightness[0] * 1.2f) << "the blaze layer brightens the stone";
+}
+
+// The stone drawn layer by layer, each through the mask scaled onto the device: the simple
+// way that the stone's single composite has to look like.
+void paintLayered (juce::Graphics& g, const LavaStone& stone, float lv)
+{
+    const float a0 = 0.1f + 0.22f * lv;
+    const juce::Colour glowColour (0xffff5a14);
+    juce::ColourGradient glow (glowColour.withAlpha (a0), 260.0f, 260.0f, glowColour.withAlpha (0.0f), 505.0f, 260.0f,
+                               true);
+    glow.addColour (150.0f / 245.0f, glowColour.withAlpha (a0));
+    for (int i = 1; i <= 9; ++i)
+    {
+        const float t = static_cast<float> (i) / 10.0f;
+        glow.addColour ((150.0f + 95.0f * t) / 245.0f,
+                        glowColour.withAlpha ((1.0f - 0.3f * t) * (1.0f - t) * (1.0f - t) * a0));
+    }
+    g.setGradientFill (glow);
+    g.fillAll();
+
+    juce::Image mask (juce::Image::ARGB, 435, 430, true);
+    {
+        juce::Graphics mg (mask);
+        const juce::Colour white (0xffffffff);
+        juce::ColourGradient grad (white, 217.0f, 215.0f, white.withAlpha (0.0f), 368.5f, 215.0f, true);
+        grad.addColour (148.5f / 151.5f, white.withAlpha (1.0f));
+        for (int j = 1; j <= 5; ++j)
+        {
+            const float t = static_cast<float> (j) / 6.0f;
+            grad.addColour ((148.5f + 3.0f * t) / 151.5f, white.withAlpha (1.0f - (3.0f - 2.0f * t) * t * t));
+        }
+        mg.setGradientFill (grad);
+        mg.fillAll();
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (mask, juce::AffineTransform::translation (43.0f, 45.0f));
+    const juce::Rectangle<float> target (43.0f, 45.0f, 435.0f, 430.0f);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (stone.getBaseFrame(), target);
+    if (lv * 0.55f > 0.001f)
+    {
+        g.setOpacity (lv * 0.55f);
+        g.drawImage (stone.getOverlayFrame(), target);
+    }
+}
+
+juce::Image paintWindow (juce::Component& window, int size)
+{
+    juce::Image image (juce::Image::RGB, size, size, false);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff16130f));
+    window.paintEntireComponent (g, false);
+    return image;
+}
+
+TEST (LavaStone, OneCompositeLooksLikeTheLayersDrawnOneByOne)
+{
+    struct Case
+    {
+        float scale;
+        juce::Point<float> origin; // of the stone on the device, as the editor places it
+        float level;
+        // In a window scaled like the editor's canvas: where the frame's corner falls on a
+        // whole window pixel, the stone draws a copy made at the window's scale.
+        bool inWindow;
+    };
+    const Case cases[] = {
+        {0.8f, {221.6f, 32.0f}, 0.0f, false},       {0.8f, {221.6f, 32.0f}, 0.48f, false},
+        {2.0f, {554.0f, 80.0f}, 1.0f, false},       {1.0f, {277.0f, 40.0f}, 0.3f, false},
+        {0.4995349f, {128.9f, 18.6f}, 0.7f, false}, {0.8f, {221.6f, 32.0f}, 0.48f, true},
+        {2.0f, {554.0f, 80.0f}, 1.0f, true},        {0.4995349f, {138.37f, 19.98f}, 0.7f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " at level " + juce::String (c.level) +
+                      (c.inWindow ? " in a window" : ""));
+        LavaStone stone ([lv = c.level] { return lv; });
+        stone.setFrozen (true);
+        stone.updateFrames (c.level);
+
+        juce::Component window, canvas;
+        if (c.inWindow)
+        {
+            canvas.setBounds (0, 0, 1075, 639);
+            canvas.setTransform (juce::AffineTransform::scale (c.scale));
+            canvas.addAndMakeVisible (stone);
+            stone.setBounds (277, 40, 520, 520);
+            window.setBounds (0, 0, 1600, 1000);
+            window.addAndMakeVisible (canvas);
+            window.addToDesktop (0);
+        }
+
+        const auto size = juce::roundToInt ((277.0f + 520.0f) * c.scale) + 2;
+        auto paint = [&] (const std::function<void (juce::Graphics&)>& draw)
+        {
+            juce::Image image (juce::Image::RGB, size, size, false);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff16130f));
+            g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.origin));
+            draw (g);
+            return image;
+        };
+        const auto layered = paint ([&] (juce::Graphics& g) { paintLayered (g, stone, c.level); });
+        const auto composite = c.inWindow ? paintWindow (window, size)
+                                          : paint ([&] (juce::Graphics& g) { stone.paintEntireComponent (g, false); });
+        const auto onPixel = c.inWindow && c.scale != 0.4995349f;
+        EXPECT_EQ (stone.drawsScaledCopy(), onPixel);
+
+        // Worst channel step inside the disc, on its soft edge and outside it. Inside, the two
+        // resamplings round apart by a step or two; on the three-pixel edge a colour and its
+        // coverage are resampled together rather than apart; the halo is the same.
+        int worst[3] = {};
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const auto a = layered.getPixelAt (x, y), b = composite.getPixelAt (x, y);
+                const int d = std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                         std::abs (a.getBlue() - b.getBlue())});
+                const auto r = juce::Point<float> (((float)x + 0.5f - c.origin.x) / c.scale - 260.0f,
+                                                   ((float)y + 0.5f - c.origin.y) / c.scale - 260.0f)
+                                   .getDistanceFromOrigin();
+                auto& zone = worst[r < 146.0f ? 0 : (r <= 154.0f ? 1 : 2)];
+                zone = std::max (zone, d);
+            }
+        EXPECT_LE (worst[0], 3);
+        EXPECT_LE (worst[1], 12);
+        EXPECT_LE (worst[2], 1);
+
+        if (c.inWindow)
+            window.removeFromDesktop();
+    }
+}
+
+TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
+{
+    juce::Image reused;
+    for (const juce::String layer : {"hot", "blaze"})
+        for (int frame = 0; frame < LavaStone::frameCount; ++frame)
+        {
+            const auto name = layer + "_1x_l_" + juce::String (frame).paddedLeft ('0', 4) + "_jpg";
+            SCOPED_TRACE (name);
+            hvn::ui::FrameResource entry;
+            entry.data = BinaryData::getNamedResource (name.toRawUTF8(), entry.size);
+            const auto* before = reused.getPixelData();
+            hvn::ui::decodeJpegInto (entry.data, entry.size, reused);
+            if (before != nullptr)
+            {
+                EXPECT_EQ (reused.getPixelData(), before) << "decoded into the pixels it held";
+            }
+
+            const auto juces = juce::ImageFileFormat::loadFrom (entry.data, static_cast<size_t> (entry.size));
+            ASSERT_EQ (reused.getBounds(), juces.getBounds());
+            ASSERT_EQ (reused.getFormat(), juces.getFormat());
+            const juce::Image::BitmapData ours (reused, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData theirs (juces, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < ours.height; ++y)
+                ASSERT_EQ (std::memcmp (ours.getLinePointer (y), theirs.getLinePointer (y),
+                                        static_cast<size_t> (ours.width * ours.pixelStride)),
+                           0)
+                    << "row " << y;
+        }
+
+    // An image that someone else still holds is left as it is.
+    const auto held = reused;
+    const auto heldPixel = held.getPixelAt (200, 200);
+    hvn::ui::FrameResource first;
+    first.data = BinaryData::getNamedResource ("hot_1x_l_0000_jpg", first.size);
+    hvn::ui::decodeJpegInto (first.data, first.size, reused);
+    EXPECT_NE (reused.getPixelData(), held.getPixelData());
+    EXPECT_EQ (held.getPixelAt (200, 200), heldPixel);
+
+    // Bytes that are not a JPEG, or a frame cut off inside its header, leave nothing behind.
+    const unsigned char notJpeg[64] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10};
+    const hvn::ui::FrameResource bad[] = {
+        {nullptr, 0}, {first.data, 4}, {notJpeg, sizeof (notJpeg)}, {first.data, 300}};
+    for (const auto& entry : bad)
+    {
+        SCOPED_TRACE (entry.size);
+        auto image = reused;
+        hvn::ui::decodeJpegInto (entry.data, entry.size, image);
+        EXPECT_TRUE (image.isNull());
+    }
+}
+
+TEST (LavaStone, TicksAskForARepaintOnlyWhenTheFrameOrTheLevelMoved)
+{
+    auto source = std::make_shared<float> (0.3f);
+    LavaStone stone ([source] { return *source; });
+    juce::Component parent;
+    parent.setBounds (0, 0, 520, 520);
+    parent.addAndMakeVisible (stone);
+    parent.addToDesktop (0);
+    parent.setVisible (true);
+    ASSERT_TRUE (stone.isShowing());
+    stone.timerCallback(); // to the 33 ms period
+    stone.timerCallback(); // the first full repaint
+
+    int repaints = 0;
+    stone.setCachedComponentImage (new hvn::test::RepaintCounter (repaints));
+
+    int frameChanges = 0;
+    int lastFrame = stone.currentFrame();
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 150.0;
+    while (juce::Time::getMillisecondCounterHiRes() < until)
+    {
+        stone.timerCallback();
+        const int frame = stone.currentFrame();
+        frameChanges += frame != lastFrame ? 1 : 0;
+        lastFrame = frame;
+    }
+    EXPECT_GE (frameChanges, 3);
+    EXPECT_LE (repaints, frameChanges + 1) << "thousands of ticks, one repaint per new frame";
+    EXPECT_GE (repaints, frameChanges - 1);
+
+    // A small move of the level is drawn at once, within the stone's square.
+    repaints = 0;
+    *source = 0.305f;
+    stone.timerCallback();
+    EXPECT_EQ (repaints, 1);
+
+    stone.setCachedComponentImage (nullptr);
+    parent.removeFromDesktop();
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "editor/PlateCache.h"
 
+#include "UiTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace
@@ -134,6 +137,51 @@ TEST (EmbeddedPlates, DecodeAtTheirDesignSizes)
     auto cache = hvn::PlateCache::shared();
     EXPECT_EQ (cache->plateFor (1.0f).getWidth(), 1075);
     EXPECT_EQ (cache->plateFor (2.0f).getWidth(), 2150);
+}
+
+// Pixels that differ between two images of the same size, at most one channel step apart or not.
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
+
+TEST (ScaledPlate, ResamplesThePlateOncePerScaleToThePixelsOfADirectDraw)
+{
+    const auto plate = hvn::test::embeddedPlate();
+    ASSERT_TRUE (plate.isValid());
+    const juce::Rectangle<int> design (0, 0, 1075, 639);
+
+    auto paint = [&] (float scale, const std::function<void (juce::Graphics&)>& draw)
+    {
+        juce::Image image (juce::Image::RGB, juce::roundToInt (1075.0f * scale), juce::roundToInt (639.0f * scale),
+                           true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        draw (g);
+        return image;
+    };
+
+    hvn::ScaledPlate scaled;
+    for (const float scale : {0.8f, 0.4995349f, 1.7f})
+    {
+        SCOPED_TRACE (scale);
+        const auto direct = paint (scale, [&] (juce::Graphics& g) { g.drawImageTransformed (plate, {}); });
+        const auto viaCopy = paint (scale, [&] (juce::Graphics& g) { scaled.draw (g, plate, design, scale); });
+        EXPECT_EQ (differingPixels (direct, viaCopy), 0);
+
+        const auto* copy = scaled.getCopy().getPixelData();
+        ASSERT_NE (copy, nullptr);
+        paint (scale, [&] (juce::Graphics& g) { scaled.draw (g, plate, design, scale); });
+        EXPECT_EQ (scaled.getCopy().getPixelData(), copy) << "the same scale reuses its copy";
+    }
+
+    // At the plate's own pixel grid the renderer copies it as it is: no copy is kept.
+    paint (1.0f, [&] (juce::Graphics& g) { scaled.draw (g, plate, design, 1.0f); });
+    EXPECT_TRUE (scaled.getCopy().isNull());
 }
 
 } // namespace

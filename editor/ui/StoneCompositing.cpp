@@ -1,0 +1,185 @@
+#include "editor/ui/StoneCompositing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace hvn::ui
+{
+
+Spans coveredSpans (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    Spans spans (static_cast<size_t> (data.height), {data.width, -1});
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0)
+            {
+                auto& span = spans[static_cast<size_t> (y)];
+                span.first = std::min (span.first, x);
+                span.second = x;
+            }
+    return spans;
+}
+
+void composeFrame (const juce::Image& base, const juce::Image& overlay, int overlayAlpha, const juce::Image& maskImage,
+                   const Spans& spans, juce::Image& target)
+{
+    const juce::Image::BitmapData b (base, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData m (maskImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData t (target, juce::Image::BitmapData::writeOnly);
+    const bool withOverlay = overlayAlpha > 0 && overlay.isValid();
+    const juce::Image::BitmapData o (withOverlay ? overlay : base, juce::Image::BitmapData::readOnly);
+    const auto extra = static_cast<juce::uint32> (overlayAlpha + 1);
+
+    for (int y = 0; y < t.height; ++y)
+    {
+        const auto* maskLine = m.getLinePointer (y);
+        const auto* baseLine = b.getLinePointer (y);
+        const auto* overLine = o.getLinePointer (y);
+        auto* out = reinterpret_cast<juce::PixelARGB*> (t.getLinePointer (y));
+
+        // Outside the mask's span the target keeps the clear pixels it was made with.
+        const auto& span = spans[static_cast<size_t> (y)];
+        for (int x = span.first; x <= span.second; ++x)
+        {
+            const auto coverage = static_cast<juce::uint32> (
+                reinterpret_cast<const juce::PixelARGB*> (maskLine + x * m.pixelStride)->getAlpha());
+            auto& d = out[x];
+            d.setARGB (0, 0, 0, 0);
+            if (coverage == 0)
+                continue;
+
+            const auto& src = *reinterpret_cast<const juce::PixelRGB*> (baseLine + x * b.pixelStride);
+            if (coverage >= 255)
+                d.blend (src);
+            else
+                d.blend (src, coverage);
+
+            if (withOverlay)
+            {
+                const auto& top = *reinterpret_cast<const juce::PixelRGB*> (overLine + x * o.pixelStride);
+                d.blend (top, coverage >= 255 ? extra : (coverage * extra) >> 8);
+            }
+        }
+    }
+}
+
+// Sampling at pixel centres with eight-bit weights, as JUCE's renderer does for a scaled image.
+void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Image& target)
+{
+    const juce::Image::BitmapData src (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dst (target, juce::Image::BitmapData::writeOnly);
+
+    struct Tap
+    {
+        int first, second;
+        juce::uint32 weight; // of the second, out of 256
+    };
+    const auto taps = [] (int from, int to)
+    {
+        std::vector<Tap> result (static_cast<size_t> (to));
+        const auto step = static_cast<double> (from) / static_cast<double> (to);
+        for (int i = 0; i < to; ++i)
+        {
+            const auto hiRes = static_cast<int> (std::floor (((i + 0.5) * step - 0.5) * 256.0));
+            const auto lo = hiRes >> 8;
+            result[static_cast<size_t> (i)] = {juce::jlimit (0, from - 1, lo), juce::jlimit (0, from - 1, lo + 1),
+                                               static_cast<juce::uint32> (hiRes & 255)};
+        }
+        return result;
+    };
+    const auto columns = taps (src.width, dst.width);
+    const auto rows = taps (src.height, dst.height);
+
+    // Separable: each source row is blended across first, then two such rows down, both in
+    // 16-bit lanes (each product stays below 65536), rounding after each pass. Only columns
+    // whose taps reach a covered pixel of the row are computed; the rest stay clear.
+    const auto width = static_cast<size_t> (dst.width);
+    struct Across
+    {
+        int line = -1;
+        size_t begin = 0, end = 0; // columns computed; the others are 0
+        std::vector<juce::uint8> channels;
+    };
+    Across across[2];
+    for (auto& a : across)
+        a.channels.assign (width * 4, 0);
+
+    const auto blendAcross = [&] (Across& a, int line)
+    {
+        std::fill (a.channels.begin() + static_cast<std::ptrdiff_t> (a.begin * 4),
+                   a.channels.begin() + static_cast<std::ptrdiff_t> (a.end * 4), juce::uint8 (0));
+        a.line = line;
+        a.begin = a.end = 0;
+        const auto& span = spans[static_cast<size_t> (line)];
+        if (span.second < span.first)
+            return;
+
+        size_t x = 0;
+        while (x < width && columns[x].second < span.first)
+            ++x;
+        a.begin = x;
+        const auto* pixels = src.getLinePointer (line);
+        for (; x < width && columns[x].first <= span.second; ++x)
+        {
+            const auto& col = columns[x];
+            const auto* p0 = pixels + col.first * 4;
+            const auto* p1 = pixels + col.second * 4;
+            const auto w1 = static_cast<juce::uint16> (col.weight), w0 = static_cast<juce::uint16> (256 - col.weight);
+            for (size_t k = 0; k < 4; ++k)
+                a.channels[x * 4 + k] =
+                    static_cast<juce::uint8> (static_cast<juce::uint16> (w0 * p0[k] + w1 * p1[k] + 128) >> 8);
+        }
+        a.end = x;
+    };
+    const auto rowAcross = [&] (int line) -> const Across&
+    {
+        for (auto& a : across)
+            if (a.line == line)
+                return a;
+        // Rows go downwards: the one to replace is the one further up.
+        auto& older = across[0].line < across[1].line ? across[0] : across[1];
+        blendAcross (older, line);
+        return older;
+    };
+
+    for (int y = 0; y < dst.height; ++y)
+    {
+        const auto& row = rows[static_cast<size_t> (y)];
+        const auto& upper = rowAcross (row.first);
+        const auto& lower = rowAcross (row.second);
+        const auto w1 = static_cast<juce::uint16> (row.weight), w0 = static_cast<juce::uint16> (256 - row.weight);
+        auto* out = dst.getLinePointer (y);
+
+        auto begin = std::min (upper.begin, lower.begin), end = std::max (upper.end, lower.end);
+        if (end <= begin)
+            begin = end = 0;
+        std::fill (out, out + begin * 4, juce::uint8 (0));
+        std::fill (out + end * 4, out + width * 4, juce::uint8 (0));
+
+        const auto* u = upper.channels.data();
+        const auto* l = lower.channels.data();
+        for (size_t i = begin * 4; i < end * 4; ++i)
+            out[i] = static_cast<juce::uint8> (static_cast<juce::uint16> (w0 * u[i] + w1 * l[i] + 128) >> 8);
+    }
+}
+
+void composeStretched (const juce::Image& base, const juce::Image& overlay, float opacity, const juce::Image& maskImage,
+                       juce::Image& target)
+{
+    target.clear (target.getBounds());
+    juce::Graphics g (target);
+    g.reduceClipRegion (maskImage, {});
+    const auto area = target.getBounds().toFloat();
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (base, area);
+    if (overlay.isValid())
+    {
+        g.setOpacity (opacity);
+        g.drawImage (overlay, area);
+    }
+}
+
+} // namespace hvn::ui

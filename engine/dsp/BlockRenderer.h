@@ -1,0 +1,555 @@
+#pragma once
+
+#include "engine/dsp/ClipperEngine.h"
+#include "engine/dsp/FrameValues.h"
+#include "engine/dsp/Lanes.h"
+#include "engine/dsp/TransferCurve.h"
+
+#include <cstdint>
+#include <type_traits>
+
+// The block path: the per-sample chain of ClipperEngine, reorganised to the bit. A stretch of
+// samples runs as passes (gains and low-cut up to the curve's argument; a loop of nothing but
+// the curve; the rest of the chain), both channels in the lanes of a pair where they take the
+// same branches. While ramps move, every sample's values come from a RampChunk.
+namespace hvn::dsp::block
+{
+using namespace lanes;
+// The lane forms, not the scalar helpers of the enclosing namespace.
+using lanes::flush;
+using lanes::flushState;
+
+constexpr int restCapacity = 128;
+
+template <typename V> struct PoleCoefs
+{
+    V b0, b1, a1;
+};
+
+template <typename V> struct ShelfCoefs
+{
+    V b0, b1, b2, a1, a2;
+};
+
+// The values of one frame, per lane, named as in FrameValues.
+template <typename V> struct Coefs
+{
+    V inputGain, drive, outputGain, driveComp, dry, wet;
+    V bias, posScale, negScale, posThreshold, negThreshold, dcOffset;
+    PoleCoefs<V> lowCut, clipHighCut, outHighCut;
+    ShelfCoefs<V> shelf;
+};
+
+template <typename V> Coefs<V> laneCoefs (const FrameValues& a, const FrameValues& b)
+{
+    auto v = [] (double x, double y) { return ofChannels<V> (x, y); };
+    auto pole = [v] (const OnePoleDesign& x, const OnePoleDesign& y) {
+        return PoleCoefs<V>{v (x.b0, y.b0), v (x.b1, y.b1), v (x.a1, y.a1)};
+    };
+    return {v (a.inputGain, b.inputGain),
+            v (a.drive, b.drive),
+            v (a.outputGain, b.outputGain),
+            v (a.driveComp, b.driveComp),
+            v (a.dry, b.dry),
+            v (a.wet, b.wet),
+            v (a.bias, b.bias),
+            v (a.posScale, b.posScale),
+            v (a.negScale, b.negScale),
+            v (a.posThreshold, b.posThreshold),
+            v (a.negThreshold, b.negThreshold),
+            v (a.dcOffset, b.dcOffset),
+            pole (a.lowCut, b.lowCut),
+            pole (a.clipHighCut, b.clipHighCut),
+            pole (a.outHighCut, b.outHighCut),
+            {v (a.shelf.b0, b.shelf.b0), v (a.shelf.b1, b.shelf.b1), v (a.shelf.b2, b.shelf.b2),
+             v (a.shelf.a1, b.shelf.a1), v (a.shelf.a2, b.shelf.a2)}};
+}
+
+// A value of a frame in lanes: as it is at rest, spread over the lanes while moving.
+template <typename V, typename T> V lift (T x)
+{
+    if constexpr (std::is_same_v<T, V>)
+        return x;
+    else
+        return broadcast<V> (x);
+}
+
+// At rest: one set of values for the whole stretch.
+template <typename V> struct FixedSource
+{
+    Coefs<V> c;
+    const Coefs<V>& at (int) const { return c; }
+};
+
+// Moving: each sample's own values, the same in every lane.
+template <typename V> struct ChunkSource
+{
+    const FrameValues* frames;
+    const FrameValues& at (int j) const { return frames[j]; }
+};
+
+// Branches that hold for a whole stretch.
+struct Flags
+{
+    bool lowBypassed, clipBypassed, outBypassed;
+    bool shelfIdle; // unity shelf with zero states: its states stay zero
+};
+
+inline bool sameBranches (const FrameValues& a, const FrameValues& b)
+{
+    return a.lowCut.bypassed == b.lowCut.bypassed && a.clipHighCut.bypassed == b.clipHighCut.bypassed &&
+           a.outHighCut.bypassed == b.outHighCut.bypassed;
+}
+
+inline Flags flagsOf (const FrameValues& f)
+{
+    return {f.lowCut.bypassed, f.clipHighCut.bypassed, f.outHighCut.bypassed, false};
+}
+
+template <typename V, typename R> V gather (const R* records, int first, double R::*field)
+{
+    if constexpr (Traits<V>::width == 1)
+        return records[first].*field;
+    else
+        return V::of (records[0].*field, records[1].*field);
+}
+
+template <typename V, typename R> void scatter (V v, R* records, int first, double R::*field)
+{
+    if constexpr (Traits<V>::width == 1)
+        records[first].*field = v;
+    else
+    {
+        records[0].*field = lane (v, 0);
+        records[1].*field = lane (v, 1);
+    }
+}
+
+template <typename V, typename In> V readFrame (In* const* in, int first, int k)
+{
+    if constexpr (Traits<V>::width == 1)
+        return static_cast<double> (in[first][k]);
+    else
+        return V::of (static_cast<double> (in[0][k]), static_cast<double> (in[1][k]));
+}
+
+template <typename V, typename Sample> void writeFrame (Sample* const* out, int first, int k, V y)
+{
+    if constexpr (Traits<V>::width == 1)
+        out[first][k] = static_cast<Sample> (y);
+    else
+    {
+        out[0][k] = static_cast<Sample> (lane (y, 0));
+        out[1][k] = static_cast<Sample> (lane (y, 1));
+    }
+}
+
+template <typename Sample, typename V> V narrow (V v)
+{
+    if constexpr (std::is_same_v<Sample, float>)
+        return toFloat (v);
+    else
+        return v;
+}
+
+template <typename V> struct PoleLanes
+{
+    V x1, y1;
+
+    PoleLanes (const OnePole* r, int first)
+        : x1 (gather<V> (r, first, &OnePole::x1)), y1 (gather<V> (r, first, &OnePole::y1))
+    {
+    }
+
+    void save (OnePole* r, int first) const
+    {
+        scatter (x1, r, first, &OnePole::x1);
+        scatter (y1, r, first, &OnePole::y1);
+    }
+
+    // OnePole::process: y1 = flushState (flush (z)) is flushState (z).
+    V tick (V x, V b0, V b1, V a1, bool bypassed)
+    {
+        if (bypassed)
+        {
+            x1 = y1 = flushState (x);
+            return x;
+        }
+        const V z = (x1 * b1 + x * b0) - y1 * a1;
+        x1 = flushState (x);
+        y1 = flushState (z);
+        return flush (z);
+    }
+};
+
+// The clip stage's variant as a constant; codes above 3 are variant 0.
+template <typename F> inline void withVariant (std::uint8_t variant, F&& f)
+{
+    withCode<3> (variant, f);
+}
+
+// Gains, low-cut and the clip stage up to the curve: its argument, and for variants 2 and 3 the
+// factor the curve's value is scaled by.
+template <int Variant, typename V, typename Sample, typename In, typename Source>
+void prePass (ClipperEngine& e, In* const* in, int first, int inStart, int len, const Source& src, const Flags& fl,
+              double* args, double* factors)
+{
+    constexpr int w = Traits<V>::width;
+    PoleLanes<V> low (e.lowCut, first);
+    const V gain = broadcast<V> (e.clipper.gain);
+    const V level = broadcast<V> (e.clipper.level);
+    for (int j = 0; j < len; ++j)
+    {
+        const auto& c = src.at (j);
+        const V x = readFrame<V> (in, first, inStart + j);
+        const V pre = narrow<Sample> ((x * lift<V> (c.inputGain)) * lift<V> (c.drive));
+        const V u = narrow<Sample> (low.tick (pre, lift<V> (c.lowCut.b0), lift<V> (c.lowCut.b1), lift<V> (c.lowCut.a1),
+                                              fl.lowBypassed)) *
+                    gain;
+        if constexpr (Variant == 1)
+        {
+            const V v = u / level;
+            storeLanes (v * whenPositive (v, lift<V> (c.posScale), lift<V> (c.negScale)), args + j * w);
+        }
+        else if constexpr (Variant == 2)
+        {
+            const V v = u / level;
+            storeLanes (v, args + j * w);
+            storeLanes (level * whenPositive (v, lift<V> (c.posScale), lift<V> (c.negScale)), factors + j * w);
+        }
+        else if constexpr (Variant == 3)
+        {
+            const V t = whenPositive (u, lift<V> (c.posThreshold), lift<V> (c.negThreshold));
+            storeLanes (u / t, args + j * w);
+            storeLanes (t, factors + j * w);
+        }
+        else
+            storeLanes (u / level + lift<V> (c.bias), args + j * w);
+    }
+    low.save (e.lowCut, first);
+}
+
+// The curve's magnitude for every argument, with nothing else in the loop.
+inline void curvePass (std::uint8_t code, const double* args, double* out, int count)
+{
+    withCurve (code,
+               [=] (auto c)
+               {
+                   for (int i = 0; i < count; ++i)
+                       out[i] = curveMagnitude<decltype (c)::value> (std::fabs (args[i]));
+               });
+}
+
+template <typename V> struct OutputLanes
+{
+    PoleLanes<V> pole;
+    V s1, s2;
+
+    OutputLanes (ClipperEngine& e, int first)
+        : pole (e.outHighCut, first), s1 (gather<V> (e.shelf, first, &HighShelf::s1)),
+          s2 (gather<V> (e.shelf, first, &HighShelf::s2))
+    {
+    }
+
+    void save (ClipperEngine& e, int first) const
+    {
+        pole.save (e.outHighCut, first);
+        scatter (s1, e.shelf, first, &HighShelf::s1);
+        scatter (s2, e.shelf, first, &HighShelf::s2);
+    }
+
+    // ClipperEngine::processOutput from the dry input x and the wet value w.
+    template <typename Sample, typename C> V run (const ClipperEngine& e, V x, V w, const C& c, const Flags& fl)
+    {
+        V dry;
+        switch (e.config.dryMode)
+        {
+        case 0:
+            dry = x;
+            break;
+        case 2:
+            dry = (x * lift<V> (c.inputGain)) * lift<V> (c.drive);
+            break;
+        default:
+            dry = x * lift<V> (c.inputGain);
+            break;
+        }
+        const V m = narrow<Sample> (pole.tick (narrow<Sample> (w * lift<V> (c.wet) + dry * lift<V> (c.dry)),
+                                               lift<V> (c.outHighCut.b0), lift<V> (c.outHighCut.b1),
+                                               lift<V> (c.outHighCut.a1), fl.outBypassed));
+        V y;
+        if (fl.shelfIdle)
+            y = m * lift<V> (c.shelf.b0) + s1;
+        else
+        {
+            y = m * lift<V> (c.shelf.b0) + s1;
+            s1 = flushState ((m * lift<V> (c.shelf.b1) - y * lift<V> (c.shelf.a1)) + s2);
+            s2 = flushState (m * lift<V> (c.shelf.b2) - y * lift<V> (c.shelf.a2));
+        }
+        return narrow<Sample> (narrow<Sample> (y) * lift<V> (c.outputGain));
+    }
+};
+
+// From the curve's value to the wet signal (clip level, DC step, drive compensation, clip
+// high-cut, wet delay), then either the output stage straight away (fused) or the wet value
+// stored for a later output pass.
+template <int Variant, bool Fused, typename V, typename Sample, typename Source>
+void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int len, const Source& src, const Flags& fl,
+               const double* args, const double* factors, const double* curve, double* wetOut)
+{
+    constexpr int w = Traits<V>::width;
+    const V level = broadcast<V> (e.clipper.level);
+    V dcX1 = gather<V> (e.dc, first, &DcStage::x1);
+    V dcY1 = gather<V> (e.dc, first, &DcStage::y1);
+    const V dcCoef = gather<V> (e.dc, first, &DcStage::coef);
+    const std::uint8_t dcMode = e.dc[first].mode;
+    PoleLanes<V> clip (e.clipHighCut, first);
+    const bool delayed = e.config.wetDelay > 0;
+    V delay = ofChannels<V> (e.wetDelayState[first], e.wetDelayState[1]);
+    OutputLanes<V> output (e, first);
+
+    for (int j = 0; j < len; ++j)
+    {
+        const auto& c = src.at (j);
+        const V shaped = copySign (atMostOne (loadLanes<V> (curve + j * w)), loadLanes<V> (args + j * w));
+        V s;
+        if constexpr (Variant == 2)
+            s = shaped * loadLanes<V> (factors + j * w);
+        else if constexpr (Variant == 3)
+            s = loadLanes<V> (factors + j * w) * shaped;
+        else
+            s = level * shaped;
+        s = narrow<Sample> (s);
+
+        V v;
+        switch (dcMode)
+        {
+        case 1:
+            v = s - lift<V> (c.dcOffset);
+            break;
+        case 2:
+        {
+            const V out = dcCoef * dcY1 + (s - dcX1);
+            dcX1 = flushState (s);
+            dcY1 = flushState (out);
+            v = out;
+            break;
+        }
+        default:
+            v = s;
+            break;
+        }
+        v = narrow<Sample> (v);
+        V wet = narrow<Sample> (clip.tick (narrow<Sample> (v * lift<V> (c.driveComp)), lift<V> (c.clipHighCut.b0),
+                                           lift<V> (c.clipHighCut.b1), lift<V> (c.clipHighCut.a1), fl.clipBypassed));
+        if (delayed)
+        {
+            const V previous = delay;
+            delay = wet;
+            wet = previous;
+        }
+        if constexpr (Fused)
+        {
+            const V x = readFrame<V> (io, first, start + j);
+            writeFrame<V> (io, first, start + j, output.template run<Sample> (e, x, wet, c, fl));
+        }
+        else
+            storeLanes (wet, wetOut + j * w);
+    }
+
+    scatter (dcX1, e.dc, first, &DcStage::x1);
+    scatter (dcY1, e.dc, first, &DcStage::y1);
+    clip.save (e.clipHighCut, first);
+    if constexpr (w == 1)
+        e.wetDelayState[first] = delay;
+    else
+    {
+        e.wetDelayState[0] = lane (delay, 0);
+        e.wetDelayState[1] = lane (delay, 1);
+    }
+    if constexpr (Fused)
+        output.save (e, first);
+}
+
+// One stretch through lanes that start at channel `first`, channels not linked.
+template <typename V, typename Sample, typename Source>
+void runSeparate (ClipperEngine& e, Sample* const* io, int first, int start, int len, const Source& src,
+                  const Flags& fl)
+{
+    constexpr int w = Traits<V>::width;
+    alignas (16) double args[2 * restCapacity];
+    alignas (16) double factors[2 * restCapacity];
+    alignas (16) double curve[2 * restCapacity];
+    withVariant (e.clipper.variant,
+                 [&] (auto variant)
+                 {
+                     constexpr int vr = decltype (variant)::value;
+                     prePass<vr, V, Sample> (e, io, first, start, len, src, fl, args, factors);
+                     curvePass (e.clipper.curve, args, curve, len * w);
+                     postPass<vr, true, V, Sample> (e, io, first, start, len, src, fl, args, factors, curve, nullptr);
+                 });
+}
+
+// Linked channels: one wet path on the mean of the inputs with channel 0's states, then each
+// channel's output stage on its own input.
+template <typename Sample, typename Source0, typename Source1>
+void runLinked (ClipperEngine& e, Sample* const* io, int n, int start, int len, const Source0& src0, const Flags& fl0,
+                const Source1& src1, const Flags& fl1)
+{
+    alignas (16) double mean[restCapacity];
+    alignas (16) double args[restCapacity];
+    alignas (16) double factors[restCapacity];
+    alignas (16) double curve[restCapacity];
+    alignas (16) double wet[restCapacity];
+    for (int j = 0; j < len; ++j)
+    {
+        double sum = 0.0;
+        for (int c = 0; c < n; ++c)
+            sum += static_cast<double> (io[c][start + j]);
+        mean[j] = sum / n;
+    }
+    const double* const meanChannel[1] = {mean};
+    withVariant (e.clipper.variant,
+                 [&] (auto variant)
+                 {
+                     constexpr int vr = decltype (variant)::value;
+                     prePass<vr, double, Sample> (e, meanChannel, 0, 0, len, src0, fl0, args, factors);
+                     curvePass (e.clipper.curve, args, curve, len);
+                     postPass<vr, false, double, Sample> (e, io, 0, start, len, src0, fl0, args, factors, curve, wet);
+                 });
+    for (int ch = 0; ch < n; ++ch)
+    {
+        OutputLanes<double> output (e, ch);
+        const Flags& fl = ch == 0 ? fl0 : fl1;
+        for (int j = 0; j < len; ++j)
+        {
+            const double x = static_cast<double> (io[ch][start + j]);
+            const double y = ch == 0 ? output.run<Sample> (e, x, wet[j], src0.at (j), fl)
+                                     : output.run<Sample> (e, x, wet[j], src1.at (j), fl);
+            io[ch][start + j] = static_cast<Sample> (y);
+        }
+        output.save (e, ch);
+    }
+}
+
+inline bool shelfIdle (const HighShelf& s)
+{
+    auto positiveZero = [] (double v) { return v == 0.0 && !std::signbit (v); };
+    return s.b0 == 1.0 && s.b1 == 0.0 && s.b2 == 0.0 && s.a1 == 0.0 && s.a2 == 0.0 && positiveZero (s.s1) &&
+           positiveZero (s.s2);
+}
+
+inline Flags restFlags (const ClipperEngine& e, int ch)
+{
+    return {e.lowCut[ch].bypassed, e.clipHighCut[ch].bypassed, e.outHighCut[ch].bypassed, shelfIdle (e.shelf[ch])};
+}
+
+template <typename Sample, typename Pair>
+void renderRest (ClipperEngine& e, Sample* const* io, int n, int start, int len)
+{
+    const bool linked = e.config.stereoLinked && n > 1;
+    const FrameValues v0 = e.restValues (0);
+    const Flags fl0 = restFlags (e, 0);
+    if (linked)
+    {
+        const FixedSource<double> s0{laneCoefs<double> (v0, v0)};
+        const FrameValues v1 = e.restValues (1);
+        const FixedSource<double> s1{laneCoefs<double> (v1, v1)};
+        runLinked<Sample> (e, io, n, start, len, s0, fl0, s1, restFlags (e, 1));
+        return;
+    }
+    if (n == 2)
+    {
+        const FrameValues v1 = e.restValues (1);
+        const Flags fl1 = restFlags (e, 1);
+        const bool pairable = fl0.lowBypassed == fl1.lowBypassed && fl0.clipBypassed == fl1.clipBypassed &&
+                              fl0.outBypassed == fl1.outBypassed && e.dc[0].mode == e.dc[1].mode;
+        if (pairable)
+        {
+            const Flags fl{fl0.lowBypassed, fl0.clipBypassed, fl0.outBypassed, fl0.shelfIdle && fl1.shelfIdle};
+            runSeparate<Pair, Sample> (e, io, 0, start, len, FixedSource<Pair>{laneCoefs<Pair> (v0, v1)}, fl);
+            return;
+        }
+        runSeparate<double, Sample> (e, io, 0, start, len, FixedSource<double>{laneCoefs<double> (v0, v0)}, fl0);
+        runSeparate<double, Sample> (e, io, 1, start, len, FixedSource<double>{laneCoefs<double> (v1, v1)}, fl1);
+        return;
+    }
+    runSeparate<double, Sample> (e, io, 0, start, len, FixedSource<double>{laneCoefs<double> (v0, v0)}, fl0);
+}
+
+// A channel whose filters the ramps do not re-design (beyond numChannels) keeps its own designs.
+inline void ownDesigns (const ClipperEngine& e, int ch, const FrameValues* from, FrameValues* to, int len)
+{
+    const FrameValues own = e.restValues (ch);
+    for (int j = 0; j < len; ++j)
+    {
+        to[j] = from[j];
+        to[j].lowCut = own.lowCut;
+        to[j].clipHighCut = own.clipHighCut;
+        to[j].outHighCut = own.outHighCut;
+        to[j].shelf = own.shelf;
+    }
+}
+
+template <typename Sample, typename Pair>
+void renderMoving (ClipperEngine& e, Sample* const* io, int n, int start, int len, const FrameValues* frames)
+{
+    const bool linked = e.config.stereoLinked && n > 1;
+    const ChunkSource<double> s0{frames};
+    const Flags fl0 = flagsOf (frames[0]);
+    if (n == 1)
+    {
+        runSeparate<double, Sample> (e, io, 0, start, len, s0, fl0);
+        return;
+    }
+    FrameValues second[RampChunk::capacity];
+    const FrameValues* frames1 = frames;
+    if (e.numChannels < 2)
+    {
+        ownDesigns (e, 1, frames, second, len);
+        frames1 = second;
+    }
+    const ChunkSource<double> s1{frames1};
+    const Flags fl1 = flagsOf (frames1[0]);
+    if (linked)
+    {
+        runLinked<Sample> (e, io, n, start, len, s0, fl0, s1, fl1);
+        return;
+    }
+    if (frames1 == frames && e.dc[0].mode == e.dc[1].mode)
+    {
+        runSeparate<Pair, Sample> (e, io, 0, start, len, ChunkSource<Pair>{frames}, fl0);
+        return;
+    }
+    runSeparate<double, Sample> (e, io, 0, start, len, s0, fl0);
+    runSeparate<double, Sample> (e, io, 1, start, len, s1, fl1);
+}
+
+// Runs the engine over a block in place: n channels (1 or 2), numSamples samples (both >= 1).
+template <typename Sample, typename Pair> void renderBlock (ClipperEngine& e, Sample* const* io, int n, int numSamples)
+{
+    int k = 0;
+    while (k < numSamples)
+    {
+        if (!e.rampsMoving())
+        {
+            const int len = numSamples - k < restCapacity ? numSamples - k : restCapacity;
+            renderRest<Sample, Pair> (e, io, n, k, len);
+            k += len;
+            continue;
+        }
+        RampChunk chunk;
+        const int len = e.advanceRampsOver (chunk, numSamples - k);
+        // A filter that switches its bypass inside the chunk splits it.
+        for (int a = 0; a < len;)
+        {
+            int b = a + 1;
+            while (b < len && sameBranches (chunk.frames[b], chunk.frames[a]))
+                ++b;
+            renderMoving<Sample, Pair> (e, io, n, k + a, b - a, chunk.frames + a);
+            a = b;
+        }
+        k += len;
+    }
+}
+} // namespace hvn::dsp::block
