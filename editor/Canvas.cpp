@@ -107,6 +107,14 @@ Canvas::Canvas (HVNClipperProcessor& p)
         // A child of the canvas, so the bubble scales with the design; shown while dragging only.
         knob.setPopupDisplayEnabled (true, false, this, bubbleTimeoutMs);
         knob.onDoubleClick = [this, i] { fields[i].beginEdit(); };
+        // The desktop hears a press only after the knob has begun its gesture, so an open box
+        // commits here first and the host never sees two gestures at once.
+        knob.onPress = [this]
+        {
+            for (auto& field : fields)
+                field.endEdit (true);
+            dial.getValueField().endEdit (true);
+        };
     }
 
     for (auto& field : fields)

@@ -38,11 +38,14 @@ KnobControl::KnobControl (juce::AudioProcessorValueTreeState& state, const juce:
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, paramID, *this);
 }
 
-// Declared order already gives attachment, then onDoubleClick, then the slider.
+// Declared order already gives attachment, then the callbacks, then the slider.
 KnobControl::~KnobControl() = default;
 
 void KnobControl::mouseDown (const juce::MouseEvent& e)
 {
+    if (onPress)
+        onPress();
+
     if (e.mods.isCtrlDown())
     {
         setValue (defaultValue, juce::sendNotificationSync);

@@ -18,7 +18,8 @@ struct KnobStyle
 
 // A rotary slider bound to one parameter. The plate carries the body, ring and label; the
 // control paints only the glowing value arc and the pointer. Ctrl+click returns to the
-// parameter's default; a double-click only calls onDoubleClick.
+// parameter's default; a double-click only calls onDoubleClick. onPress lets the owner act
+// before a press starts the knob's gesture.
 class KnobControl : public juce::Slider
 {
 public:
@@ -31,6 +32,8 @@ public:
 
     // Called on a double-click; empty until the owner sets it.
     std::function<void()> onDoubleClick;
+    // Called first on every press, before the slider or Ctrl+click acts on it.
+    std::function<void()> onPress;
 
     const KnobStyle& getStyle() const noexcept { return style; }
     double getDefaultValue() const noexcept { return defaultValue; }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -109,6 +110,24 @@ juce::TextEditor& openBox (Canvas& canvas, const char* paramID)
     if (id == "drive")
         return canvas.getDial().getValueField().getEditor();
     return canvas.getField (id == "outputGain" ? 5 : 1).getEditor();
+}
+
+// Opens the box with a click or a double-click and types over the value it shows.
+juce::TextEditor& openAndType (Canvas& canvas, TestWindow& window, const char* paramID, juce::Point<float> at,
+                               bool doubleClick, const char* typed)
+{
+    if (doubleClick)
+        window.doubleClick (at);
+    else
+        window.click (at);
+
+    auto& box = openBox (canvas, paramID);
+    if (box.isVisible())
+    {
+        window.key (juce::KeyPress (juce::KeyPress::backspaceKey));
+        window.type (typed);
+    }
+    return box;
 }
 
 std::vector<EntryKind> entryKinds()
@@ -293,11 +312,8 @@ TEST (TypedEntry, APressOutsideTheSymmetryOrBandBoxCommitsIt)
                 hvn::test::setPlain (parameter, juce::String (c.paramID) == "symmetry" ? 33.0f : 4000.0f);
                 canvas.getBand().timerCallback();
 
-                window.doubleClick (c.opensAt);
-                auto& box = openBox (canvas, c.paramID);
+                auto& box = openAndType (canvas, window, c.paramID, c.opensAt, true, c.typed);
                 ASSERT_TRUE (box.isVisible());
-                window.key (juce::KeyPress (juce::KeyPress::backspaceKey));
-                window.type (c.typed);
 
                 GestureLog log (parameter);
                 window.click (c.pressAt);
@@ -317,6 +333,122 @@ TEST (TypedEntry, APressOutsideTheSymmetryOrBandBoxCommitsIt)
                 }
                 EXPECT_FALSE (canvas.getTransfer().isWatchingOutsidePresses());
                 EXPECT_FALSE (canvas.getBand().isWatchingOutsidePresses());
+            });
+    }
+}
+
+// What the host hears of every parameter, in order, such as "mix B" or "drive V".
+class HostLog : private juce::AudioProcessorListener
+{
+public:
+    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostLog() override { processor.removeListener (this); }
+
+    std::string text() const { return heard.joinIntoString (", ").toStdString(); }
+
+private:
+    void note (int index, const char* what)
+    {
+        auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
+        heard.add ((p != nullptr ? p->paramID : juce::String (index)) + " " + what);
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { note (index, "V"); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { note (index, "B"); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { note (index, "E"); }
+
+    juce::AudioProcessor& processor;
+    juce::StringArray heard;
+};
+
+// A knob pressed while a value box is open, its own knob's or another's, hears the box's
+// commit end before its own gesture begins: the host never sees two gestures at once.
+TEST (TypedEntry, AKnobPressCommitsAnOpenValueFieldBeforeItsOwnGestureBegins)
+{
+    struct Case
+    {
+        const char* name;
+        const char* paramID;
+        float start;
+        juce::Point<float> opensAt;
+        bool doubleClickOpens;
+        const char* typed;
+        juce::Point<float> knobAt;
+        bool ctrl;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"OUTPUT field, the mix knob",
+         "outputGain",
+         -12,
+         {924, 500},
+         true,
+         "-6",
+         {990, 330},
+         false,
+         "outputGain B, outputGain V, outputGain E, mix B, mix E"},
+        {"OUTPUT field, its own knob",
+         "outputGain",
+         -12,
+         {924, 500},
+         true,
+         "-6",
+         {924, 500},
+         false,
+         "outputGain B, outputGain V, outputGain E, outputGain B, outputGain E"},
+        // Ctrl+click sets the default at once (as a lone value, the slider attachment's way):
+        // the typed value goes first, so the default is what stays.
+        {"OUTPUT field, its own knob with Ctrl",
+         "outputGain",
+         -12,
+         {924, 500},
+         true,
+         "-6",
+         {924, 500},
+         true,
+         "outputGain B, outputGain V, outputGain E, outputGain V"},
+        {"drive field, the LP FILTER knob",
+         "drive",
+         10,
+         {537, 485},
+         false,
+         "24",
+         {858, 165},
+         false,
+         "drive B, drive V, drive E, lpFilter B, lpFilter E"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        hvn::test::withEditorInWindow (
+            [&c] (HVNClipperProcessor& processor, HVNClipperEditor& editor, TestWindow& window)
+            {
+                auto& canvas = editor.getCanvas();
+                auto& parameter = *processor.parameters.getParameter (c.paramID);
+                hvn::test::setPlain (parameter, c.start);
+
+                auto& box = openAndType (canvas, window, c.paramID, c.opensAt, c.doubleClickOpens, c.typed);
+                ASSERT_TRUE (box.isVisible());
+
+                HostLog log (processor);
+                if (c.ctrl)
+                    window.setKeys (juce::ModifierKeys::ctrlModifier);
+                window.click (c.knobAt);
+                window.setKeys ({});
+                pumpMessages();
+
+                EXPECT_FALSE (box.isVisible());
+                EXPECT_EQ (log.text(), c.heard);
+                const auto expected = c.ctrl ? parameter.convertFrom0to1 (parameter.getDefaultValue())
+                                             : juce::String (c.typed).getFloatValue();
+                EXPECT_NEAR (hvn::test::plainValue (parameter), expected, 0.05f);
+
+                // Return and the focus loss after the commit find nothing more to send.
+                window.pressReturn();
+                pumpMessages();
+                EXPECT_EQ (log.text(), c.heard);
             });
     }
 }
