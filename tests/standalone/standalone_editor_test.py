@@ -25,33 +25,32 @@ def drive_editor(standalone, shots):
         mix_knob = (928, 268, 1052, 380)
 
         screen.click(982, 40)
-        lab_on = screen.grab("lab-on")
-        expect(changed(screen.region(start, *model_box), screen.region(lab_on, *model_box)) > 3.0,
-               "the LAB switch reveals the model selector")
+        selector_shown = lambda image: changed(screen.region(start, *model_box), screen.region(image, *model_box)) > 3.0
+        lab_on = screen.grab_until("lab-on", selector_shown)
+        expect(selector_shown(lab_on), "the LAB switch reveals the model selector")
 
         screen.click(1030, 40)
-        help_open = screen.grab("help")
-        expect(changed(screen.region(lab_on, *knobs_row), screen.region(help_open, *knobs_row)) > 3.0,
-               "the help button opens the overlay over the controls")
+        overlay_shown = lambda image: changed(screen.region(lab_on, *knobs_row), screen.region(image, *knobs_row)) > 3.0
+        help_open = screen.grab_until("help", overlay_shown)
+        expect(overlay_shown(help_open), "the help button opens the overlay over the controls")
 
         xdotool("key", "Escape")
-        time.sleep(0.6)
-        help_closed = screen.grab("help-closed")
-        expect(changed(screen.region(lab_on, *knobs_row), screen.region(help_closed, *knobs_row)) < 1.0,
-               "Escape closes the overlay")
+        overlay_gone = lambda image: changed(screen.region(lab_on, *knobs_row), screen.region(image, *knobs_row)) < 1.0
+        help_closed = screen.grab_until("help-closed", overlay_gone)
+        expect(overlay_gone(help_closed), "Escape closes the overlay")
 
         screen.click(990, 330, repeat=2)
-        entry = screen.grab("mix-entry")
-        expect(changed(screen.region(help_closed, 934, 390, 1046, 414), screen.region(entry, 934, 390, 1046, 414)) > 3.0,
-               "a double-click on the MIX knob opens its typed entry")
+        mix_field = (934, 390, 1046, 414)
+        entry_open = lambda image: changed(screen.region(help_closed, *mix_field), screen.region(image, *mix_field)) > 3.0
+        entry = screen.grab_until("mix-entry", entry_open)
+        expect(entry_open(entry), "a double-click on the MIX knob opens its typed entry")
 
         xdotool("key", "ctrl+a")
         xdotool("type", "0")
         xdotool("key", "Return")
-        time.sleep(0.8)
-        typed = screen.grab("mix-zero")
-        expect(changed(screen.region(help_closed, *mix_knob), screen.region(typed, *mix_knob)) > 1.0,
-               "the typed value moves the MIX knob")
+        knob_moved = lambda image: changed(screen.region(help_closed, *mix_knob), screen.region(image, *mix_knob)) > 1.0
+        typed = screen.grab_until("mix-zero", knob_moved)
+        expect(knob_moved(typed), "the typed value moves the MIX knob")
         orange = screen.region(typed, *mix_knob)
         hot = (orange[..., 0] > 180) & (orange[..., 1] < 140) & (orange[..., 2] < 80)
         expect(int(hot.sum()) < 40, "at 0 %% the MIX arc is gone (%d hot pixels left)" % int(hot.sum()))

@@ -47,6 +47,15 @@ class Screen:
         ox, oy = self.origin
         return image[oy:oy + EDITOR_HEIGHT, ox:ox + EDITOR_WIDTH]
 
+    def grab_until(self, name, done, seconds=6.0):
+        """Grabs until done(image) holds or the time is up: a loaded machine may be slow to paint."""
+        deadline = time.monotonic() + seconds
+        image = self.grab(name)
+        while not done(image) and time.monotonic() < deadline:
+            time.sleep(0.3)
+            image = self.grab(name)
+        return image
+
     def region(self, image, x0, y0, x1, y1):
         return image[int(y0 * SCALE):int(y1 * SCALE), int(x0 * SCALE):int(x1 * SCALE)]
 
