@@ -31,37 +31,47 @@ void composeFrame (const juce::Image& base, const juce::Image& overlay, int over
     const juce::Image::BitmapData t (target, juce::Image::BitmapData::writeOnly);
     const bool withOverlay = overlayAlpha > 0 && overlay.isValid();
     const juce::Image::BitmapData o (withOverlay ? overlay : base, juce::Image::BitmapData::readOnly);
-    const auto extra = static_cast<juce::uint32> (overlayAlpha + 1);
+    // With no bright layer its weight is 0 and it adds nothing.
+    const auto extra = withOverlay ? static_cast<juce::uint32> (overlayAlpha + 1) : 0u;
+    const auto alphaOffset = static_cast<int> (juce::PixelARGB::indexA);
 
+    // The renderer's two blends of an opaque pixel into a clear one, in one pass: the base at
+    // the mask's coverage (a full 255 weighs 256, so the pixel is copied as it is), then the
+    // bright layer at its opacity times the coverage. Every product stays below 65536, and the
+    // sums stay within a byte, so no clamping is needed.
+    std::vector<juce::uint16> weights (static_cast<size_t> (t.width));
     for (int y = 0; y < t.height; ++y)
     {
-        const auto* maskLine = m.getLinePointer (y);
+        const auto& span = spans[static_cast<size_t> (y)];
+        if (span.second < span.first)
+            continue;
+
+        const auto* maskLine = m.getLinePointer (y) + alphaOffset;
         const auto* baseLine = b.getLinePointer (y);
         const auto* overLine = o.getLinePointer (y);
-        auto* out = reinterpret_cast<juce::PixelARGB*> (t.getLinePointer (y));
+        auto* out = t.getLinePointer (y);
+        const auto first = span.first, count = span.second - span.first + 1;
 
-        // Outside the mask's span the target keeps the clear pixels it was made with.
-        const auto& span = spans[static_cast<size_t> (y)];
-        for (int x = span.first; x <= span.second; ++x)
+        for (int i = 0; i < count; ++i)
         {
-            const auto coverage = static_cast<juce::uint32> (
-                reinterpret_cast<const juce::PixelARGB*> (maskLine + x * m.pixelStride)->getAlpha());
-            auto& d = out[x];
-            d.setARGB (0, 0, 0, 0);
-            if (coverage == 0)
-                continue;
+            const auto coverage = static_cast<juce::uint32> (maskLine[(first + i) * m.pixelStride]);
+            weights[static_cast<size_t> (i)] = static_cast<juce::uint16> (coverage + ((coverage + 1) >> 8));
+        }
 
-            const auto& src = *reinterpret_cast<const juce::PixelRGB*> (baseLine + x * b.pixelStride);
-            if (coverage >= 255)
-                d.blend (src);
-            else
-                d.blend (src, coverage);
-
-            if (withOverlay)
-            {
-                const auto& top = *reinterpret_cast<const juce::PixelRGB*> (overLine + x * o.pixelStride);
-                d.blend (top, coverage >= 255 ? extra : (coverage * extra) >> 8);
-            }
+        for (int i = 0; i < count; ++i)
+        {
+            const juce::uint32 w = weights[static_cast<size_t> (i)];
+            const juce::uint32 e = (w * extra) >> 8;
+            const juce::uint32 inverse = 256 - ((e * 255) >> 8);
+            const auto* p = baseLine + (first + i) * b.pixelStride;
+            const auto* q = overLine + (first + i) * o.pixelStride;
+            auto* d = out + (first + i) * 4;
+            const auto channel = [&] (juce::uint32 under, juce::uint32 over)
+            { return static_cast<juce::uint8> (((e * over) >> 8) + ((((w * under) >> 8) * inverse) >> 8)); };
+            d[juce::PixelARGB::indexB] = channel (p[juce::PixelRGB::indexB], q[juce::PixelRGB::indexB]);
+            d[juce::PixelARGB::indexG] = channel (p[juce::PixelRGB::indexG], q[juce::PixelRGB::indexG]);
+            d[juce::PixelARGB::indexR] = channel (p[juce::PixelRGB::indexR], q[juce::PixelRGB::indexR]);
+            d[juce::PixelARGB::indexA] = channel (255, 255);
         }
     }
 }

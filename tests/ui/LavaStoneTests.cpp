@@ -1,6 +1,7 @@
 #include "editor/ui/LavaStone.h"
 
 #include "editor/ui/JpegDecoding.h"
+#include "editor/ui/StoneCompositing.h"
 
 #include "UiTestSupport.h"
 
@@ -333,6 +334,66 @@ TEST (LavaStone, OneCompositeLooksLikeTheLayersDrawnOneByOne)
 
         if (c.inWindow)
             window.removeFromDesktop();
+    }
+}
+
+// The composite's arithmetic is the renderer's own two blends of each layer into a clear
+// pixel, to the bit, for a cleared mask edge, a solid inside and any bright-layer opacity.
+TEST (LavaStone, CompositeBlendsLikeTheRenderersPixelBlends)
+{
+    LavaStone stone ([] { return 1.0f; });
+    stone.setFrozen (true);
+    stone.updateFrames (1.0f);
+    const auto& base = stone.getBaseFrame();
+    const auto& overlay = stone.getOverlayFrame();
+    ASSERT_TRUE (base.isValid() && overlay.isValid());
+
+    juce::Image mask (juce::Image::ARGB, base.getWidth(), base.getHeight(), true);
+    for (int y = 0; y < mask.getHeight(); ++y)
+        for (int x = 0; x < mask.getWidth(); ++x)
+            mask.setPixelAt (
+                x, y,
+                juce::Colour::fromRGBA (255, 255, 255,
+                                        static_cast<juce::uint8> ((x * 7 + y) % 300 > 255 ? 255 : (x * 7 + y) % 300)));
+    const auto spans = hvn::ui::coveredSpans (mask);
+
+    for (const int alpha : {0, 1, 77, 140, 255})
+    {
+        SCOPED_TRACE (alpha);
+        juce::Image target (juce::Image::ARGB, base.getWidth(), base.getHeight(), true);
+        hvn::ui::composeFrame (base, overlay, alpha, mask, spans, target);
+
+        const juce::Image::BitmapData b (base, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData m (mask, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData t (target, juce::Image::BitmapData::readOnly);
+        int wrong = 0;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x)
+            {
+                const auto coverage = static_cast<juce::uint32> (
+                    reinterpret_cast<const juce::PixelARGB*> (m.getPixelPointer (x, y))->getAlpha());
+                juce::PixelARGB expected (0, 0, 0, 0);
+                if (coverage > 0)
+                {
+                    const auto& under = *reinterpret_cast<const juce::PixelRGB*> (b.getPixelPointer (x, y));
+                    if (coverage >= 255)
+                        expected.blend (under);
+                    else
+                        expected.blend (under, coverage);
+                    if (alpha > 0)
+                    {
+                        const auto extra = static_cast<juce::uint32> (alpha + 1);
+                        expected.blend (*reinterpret_cast<const juce::PixelRGB*> (o.getPixelPointer (x, y)),
+                                        coverage >= 255 ? extra : (coverage * extra) >> 8);
+                    }
+                }
+                wrong += reinterpret_cast<const juce::PixelARGB*> (t.getPixelPointer (x, y))->getNativeARGB() !=
+                                 expected.getNativeARGB()
+                             ? 1
+                             : 0;
+            }
+        EXPECT_EQ (wrong, 0);
     }
 }
 
