@@ -307,10 +307,14 @@ TEST (LavaStone, OneCompositeLooksLikeTheLayersDrawnOneByOne)
             return image;
         };
         const auto layered = paint ([&] (juce::Graphics& g) { paintLayered (g, stone, c.level); });
+        // In a window the second paint finds the level unchanged and copies the halo.
+        if (c.inWindow)
+            paintWindow (window, size);
         const auto composite = c.inWindow ? paintWindow (window, size)
                                           : paint ([&] (juce::Graphics& g) { stone.paintEntireComponent (g, false); });
         const auto onPixel = c.inWindow && c.scale != 0.4995349f;
         EXPECT_EQ (stone.drawsScaledCopy(), onPixel);
+        EXPECT_EQ (stone.drawsHaloCopy(), onPixel);
 
         // Worst channel step inside the disc, on its soft edge and outside it. Inside, the two
         // resamplings round apart by a step or two; on the three-pixel edge a colour and its
