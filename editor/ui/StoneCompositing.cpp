@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hvn::ui
 {
 
@@ -58,7 +62,52 @@ void composeFrame (const juce::Image& base, const juce::Image& overlay, int over
             weights[static_cast<size_t> (i)] = static_cast<juce::uint16> (coverage + ((coverage + 1) >> 8));
         }
 
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time in 16-bit lanes. Each RGB pixel is read as four bytes (the row's
+        // padding holds the last one's fourth) with its alpha set to 255, so alpha takes the
+        // same arithmetic as the colours.
+        if (b.pixelStride == 3 && o.pixelStride == 3)
+        {
+            const auto opaque = [] (const juce::uint8* pixel)
+            {
+                juce::uint32 v;
+                std::memcpy (&v, pixel, sizeof (v));
+                return static_cast<int> (v | 0xff000000u);
+            };
+            const auto zero = _mm_setzero_si128();
+            const auto full = _mm_set1_epi16 (255), whole = _mm_set1_epi16 (256);
+            const auto extraLanes = _mm_set1_epi16 (static_cast<short> (extra));
+            for (; i + 4 <= count && (first + i + 4) * 3 + 1 <= b.lineStride; i += 4)
+            {
+                const auto* p = baseLine + (first + i) * 3;
+                const auto* q = overLine + (first + i) * 3;
+                const auto under = _mm_set_epi32 (opaque (p + 9), opaque (p + 6), opaque (p + 3), opaque (p));
+                const auto over = _mm_set_epi32 (opaque (q + 9), opaque (q + 6), opaque (q + 3), opaque (q));
+
+                juce::uint64 four;
+                std::memcpy (&four, weights.data() + i, sizeof (four));
+                const auto w4 = _mm_cvtsi64_si128 (static_cast<long long> (four));
+                const auto w = _mm_unpacklo_epi16 (w4, w4); // w0 w0 w1 w1 w2 w2 w3 w3
+                const auto wLow = _mm_unpacklo_epi32 (w, w), wHigh = _mm_unpackhi_epi32 (w, w);
+
+                const auto half = [&] (__m128i weight, __m128i u, __m128i v)
+                {
+                    // 256 x 256 needs 17 bits: the product's high half shifted up joins its low half.
+                    const auto e = _mm_or_si128 (_mm_slli_epi16 (_mm_mulhi_epu16 (weight, extraLanes), 8),
+                                                 _mm_srli_epi16 (_mm_mullo_epi16 (weight, extraLanes), 8));
+                    const auto inverse = _mm_sub_epi16 (whole, _mm_srli_epi16 (_mm_mullo_epi16 (e, full), 8));
+                    const auto below = _mm_srli_epi16 (_mm_mullo_epi16 (weight, u), 8);
+                    return _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (e, v), 8),
+                                          _mm_srli_epi16 (_mm_mullo_epi16 (below, inverse), 8));
+                };
+                const auto low = half (wLow, _mm_unpacklo_epi8 (under, zero), _mm_unpacklo_epi8 (over, zero));
+                const auto high = half (wHigh, _mm_unpackhi_epi8 (under, zero), _mm_unpackhi_epi8 (over, zero));
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + (first + i) * 4), _mm_packus_epi16 (low, high));
+            }
+        }
+#endif
+        for (; i < count; ++i)
         {
             const juce::uint32 w = weights[static_cast<size_t> (i)];
             const juce::uint32 e = (w * extra) >> 8;
