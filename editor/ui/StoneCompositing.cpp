@@ -181,6 +181,31 @@ void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Imag
             ++x;
         a.begin = x;
         const auto* pixels = src.getLinePointer (line);
+#if defined(__SSE2__)
+        // Two columns at a time: both taps of each in 16-bit lanes, weighed and summed.
+        const auto zero = _mm_setzero_si128(), rounding = _mm_set1_epi16 (128);
+        const auto tap = [pixels] (int column)
+        {
+            juce::uint32 v;
+            std::memcpy (&v, pixels + column * 4, sizeof (v));
+            return static_cast<int> (v);
+        };
+        for (; x + 2 <= width && columns[x + 1].first <= span.second; x += 2)
+        {
+            const auto& c0 = columns[x];
+            const auto& c1 = columns[x + 1];
+            const auto firsts = _mm_unpacklo_epi8 (_mm_set_epi32 (0, 0, tap (c1.first), tap (c0.first)), zero);
+            const auto seconds = _mm_unpacklo_epi8 (_mm_set_epi32 (0, 0, tap (c1.second), tap (c0.second)), zero);
+            const auto w0 = static_cast<short> (256 - c0.weight), w1 = static_cast<short> (256 - c1.weight);
+            const auto v0 = static_cast<short> (c0.weight), v1 = static_cast<short> (c1.weight);
+            const auto sum = _mm_add_epi16 (
+                _mm_add_epi16 (_mm_mullo_epi16 (firsts, _mm_set_epi16 (w1, w1, w1, w1, w0, w0, w0, w0)),
+                               _mm_mullo_epi16 (seconds, _mm_set_epi16 (v1, v1, v1, v1, v0, v0, v0, v0))),
+                rounding);
+            const auto packed = _mm_packus_epi16 (_mm_srli_epi16 (sum, 8), zero);
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (a.channels.data() + x * 4), packed);
+        }
+#endif
         for (; x < width && columns[x].first <= span.second; ++x)
         {
             const auto& col = columns[x];

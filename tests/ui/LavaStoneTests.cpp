@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -396,6 +397,58 @@ TEST (LavaStone, CompositeBlendsLikeTheRenderersPixelBlends)
                                  expected.getNativeARGB()
                              ? 1
                              : 0;
+            }
+        EXPECT_EQ (wrong, 0);
+    }
+}
+
+// Down and up: every pixel is the plain separable bilinear sum, rounded after each pass.
+TEST (LavaStone, ResamplingIsTheSeparableBilinearSumToTheBit)
+{
+    juce::Image source (juce::Image::ARGB, 435, 430, true);
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            if ((x - 217) * (x - 217) + (y - 215) * (y - 215) < 151 * 151)
+            {
+                const auto alpha = static_cast<juce::uint8> (x * 13 + y * 7 > 2000 ? 255 : (x * 13 + y * 7) % 256);
+                source.setPixelAt (x, y,
+                                   juce::Colour::fromRGBA (static_cast<juce::uint8> (x * 3),
+                                                           static_cast<juce::uint8> (y * 5),
+                                                           static_cast<juce::uint8> (x ^ y), alpha));
+            }
+    const auto spans = hvn::ui::coveredSpans (source);
+
+    for (const auto& size : {juce::Point<int> (348, 344), juce::Point<int> (870, 860), juce::Point<int> (217, 215)})
+    {
+        SCOPED_TRACE (size.toString());
+        juce::Image target (juce::Image::ARGB, size.x, size.y, false);
+        hvn::ui::resampleBilinear (source, spans, target);
+
+        const auto tapsOf = [] (int from, int to, int i)
+        {
+            const auto hiRes =
+                static_cast<int> (std::floor (((i + 0.5) * from / static_cast<double> (to) - 0.5) * 256.0));
+            return std::make_tuple (juce::jlimit (0, from - 1, hiRes >> 8),
+                                    juce::jlimit (0, from - 1, (hiRes >> 8) + 1), hiRes & 255);
+        };
+        const juce::Image::BitmapData src (source, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData dst (target, juce::Image::BitmapData::readOnly);
+        int wrong = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+            {
+                const auto [r0, r1, rw] = tapsOf (src.height, size.y, y);
+                const auto [c0, c1, cw] = tapsOf (src.width, size.x, x);
+                for (int k = 0; k < 4; ++k)
+                {
+                    const auto across = [&, c0 = c0, c1 = c1, cw = cw] (int row) {
+                        return ((256 - cw) * src.getPixelPointer (c0, row)[k] + cw * src.getPixelPointer (c1, row)[k] +
+                                128) >>
+                               8;
+                    };
+                    const auto expected = ((256 - rw) * across (r0) + rw * across (r1) + 128) >> 8;
+                    wrong += dst.getPixelPointer (x, y)[k] != expected ? 1 : 0;
+                }
             }
         EXPECT_EQ (wrong, 0);
     }
