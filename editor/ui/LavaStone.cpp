@@ -66,10 +66,15 @@ const FrameTable& lavaFrameTable()
     return table;
 }
 
+// The rows of a frame that the mask's disc reaches, with a row to spare on either side for
+// the renderer's filtering; the corners above and below it never show.
+const juce::Range<int> shownRows{static_cast<int> (maskCentreY - maskRadius) - 1,
+                                 static_cast<int> (std::ceil (maskCentreY + maskRadius)) + 2};
+
 void decodeFrame (int layer, int index, juce::Image& target)
 {
     const auto& entry = lavaFrameTable()[layer][index];
-    decodeJpegInto (entry.data, entry.size, target);
+    decodeJpegInto (entry.data, entry.size, target, shownRows);
 }
 
 float overlayOpacity (float lv)

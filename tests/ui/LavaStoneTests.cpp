@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -482,6 +483,26 @@ TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
                            0)
                     << "row " << y;
         }
+
+    // Decoding a band of rows gives the same rows, and black elsewhere.
+    for (const auto& rows : {juce::Range<int> (62, 369), juce::Range<int> (0, 17), juce::Range<int> (400, 1000)})
+    {
+        SCOPED_TRACE (rows.getStart());
+        hvn::ui::FrameResource entry;
+        entry.data = BinaryData::getNamedResource ("blaze_1x_l_0041_jpg", entry.size);
+        juce::Image whole, band;
+        hvn::ui::decodeJpegInto (entry.data, entry.size, whole);
+        hvn::ui::decodeJpegInto (entry.data, entry.size, band, rows);
+        ASSERT_EQ (band.getBounds(), whole.getBounds());
+        const juce::Image::BitmapData ours (band, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData theirs (whole, juce::Image::BitmapData::readOnly);
+        const std::vector<juce::uint8> black (static_cast<size_t> (ours.width * ours.pixelStride), 0);
+        for (int y = 0; y < ours.height; ++y)
+            ASSERT_EQ (std::memcmp (ours.getLinePointer (y),
+                                    rows.contains (y) ? theirs.getLinePointer (y) : black.data(), black.size()),
+                       0)
+                << "row " << y;
+    }
 
     // An image that someone else still holds is left as it is.
     const auto held = reused;
