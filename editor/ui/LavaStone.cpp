@@ -295,6 +295,8 @@ void LavaStone::paintGlow (juce::Graphics& g, float lv, float s, bool onWindowPi
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (onWindowPixels && haloReady (glow, s, pixelScale))
     {
+        // Whatever opacity the dial's paint left behind, the copy is drawn as the gradient was.
+        g.setOpacity (1.0f);
         g.drawImageTransformed (halo.image, juce::AffineTransform::translation (-halo.origin.toFloat())
                                                 .scaled (1.0f / pixelScale)
                                                 .translated (frameX * s, frameY * s));
