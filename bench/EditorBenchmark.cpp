@@ -89,7 +89,8 @@ void stoneRepaintSameFrame (benchmark::State& state)
 }
 
 // One embedded frame decoded as the stone decodes each layer, into the image it already holds
-// (reader 0), and through JUCE's reader into a new image (reader 1) for comparison.
+// (reader 0), only the rows that the stone's disc reaches (reader 2, as the stone does), and
+// through JUCE's reader into a new image (reader 1) for comparison.
 void frameDecode (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -101,6 +102,8 @@ void frameDecode (benchmark::State& state)
     {
         if (state.range (0) == 0)
             hvn::ui::decodeJpegInto (frame.data, frame.size, image);
+        else if (state.range (0) == 2)
+            hvn::ui::decodeJpegInto (frame.data, frame.size, image, {62, 369});
         else
             image = juce::ImageFileFormat::loadFrom (frame.data, static_cast<size_t> (frame.size));
         benchmark::DoNotOptimize (image.getPixelData());
@@ -117,6 +120,6 @@ BENCHMARK (stoneTickNewFrame)
     ->Iterations (60)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (stoneRepaintSameFrame)->ArgName ("width")->Arg (860)->Arg (2150)->Unit (benchmark::kMillisecond);
-BENCHMARK (frameDecode)->ArgName ("reader")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (frameDecode)->ArgName ("reader")->Arg (0)->Arg (2)->Arg (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

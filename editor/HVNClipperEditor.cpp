@@ -2,6 +2,8 @@
 
 #include "editor/ui/Palette.h"
 
+#include <cmath>
+
 namespace hvn
 {
 
@@ -30,6 +32,17 @@ HVNClipperEditor::~HVNClipperEditor()
 
 void HVNClipperEditor::paint (juce::Graphics& g)
 {
+    // JUCE paints under a transformed opaque child all the same: leave out the whole pixels
+    // that the canvas covers, so only an uncovered strip is filled.
+    const auto covered =
+        juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (designWidth), static_cast<float> (designHeight))
+            .transformedBy (canvas.getTransform());
+    const auto inside = juce::Rectangle<int>::leftTopRightBottom (
+        static_cast<int> (std::ceil (covered.getX())), static_cast<int> (std::ceil (covered.getY())),
+        static_cast<int> (std::floor (covered.getRight())), static_cast<int> (std::floor (covered.getBottom())));
+    if (canvas.isVisible() && !inside.isEmpty())
+        g.excludeClipRegion (inside);
+
     g.fillAll (ui::Palette::page);
 }
 

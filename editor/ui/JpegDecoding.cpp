@@ -2,6 +2,8 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include <jpeglib.h>
 
@@ -30,6 +32,11 @@ void ignoreOutput (j_common_ptr) {}
 // library and settings as JUCE's reader, so the same pixels, without a fresh image and a
 // second pass over every pixel per frame.
 void decodeJpegInto (const void* data, int size, juce::Image& target)
+{
+    decodeJpegInto (data, size, target, {0, std::numeric_limits<int>::max()});
+}
+
+void decodeJpegInto (const void* data, int size, juce::Image& target, juce::Range<int> rows)
 {
     const auto* bytes = static_cast<const unsigned char*> (data);
     if (bytes == nullptr || size <= 4 || bytes[0] != 0xff || bytes[1] != 0xd8)
@@ -69,18 +76,31 @@ void decodeJpegInto (const void* data, int size, juce::Image& target)
     juce::uint8* firstRow = nullptr;
     int lineStride = 0;
     {
-        const juce::Image::BitmapData rows (target, juce::Image::BitmapData::writeOnly);
-        firstRow = rows.data;
-        lineStride = rows.lineStride;
+        const juce::Image::BitmapData pixels (target, juce::Image::BitmapData::writeOnly);
+        firstRow = pixels.data;
+        lineStride = pixels.lineStride;
     }
 
-    while (info.output_scanline < info.output_height)
+    // Rows left out cost only their entropy decoding, not their transform and colours.
+    const auto wanted = rows.getIntersectionWith ({0, h});
+    const auto rowBytes = static_cast<size_t> (lineStride);
+    for (int y = 0; y < h; ++y)
+        if (!wanted.contains (y))
+            std::memset (firstRow + static_cast<size_t> (y) * rowBytes, 0, static_cast<size_t> (w * 3));
+
+    if (!wanted.isEmpty())
     {
-        JSAMPROW row = firstRow + static_cast<size_t> (info.output_scanline) * static_cast<size_t> (lineStride);
-        jpeg_read_scanlines (&info, &row, 1);
+        if (wanted.getStart() > 0)
+            jpeg_skip_scanlines (&info, static_cast<JDIMENSION> (wanted.getStart()));
+        while (info.output_scanline < static_cast<JDIMENSION> (wanted.getEnd()))
+        {
+            JSAMPROW row = firstRow + static_cast<size_t> (info.output_scanline) * rowBytes;
+            jpeg_read_scanlines (&info, &row, 1);
+        }
     }
 
-    jpeg_finish_decompress (&info);
+    if (info.output_scanline == info.output_height)
+        jpeg_finish_decompress (&info);
     jpeg_destroy_decompress (&info);
 }
 

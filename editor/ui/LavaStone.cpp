@@ -66,10 +66,15 @@ const FrameTable& lavaFrameTable()
     return table;
 }
 
+// The rows of a frame that the mask's disc reaches, with a row to spare on either side for
+// the renderer's filtering; the corners above and below it never show.
+const juce::Range<int> shownRows{static_cast<int> (maskCentreY - maskRadius) - 1,
+                                 static_cast<int> (std::ceil (maskCentreY + maskRadius)) + 2};
+
 void decodeFrame (int layer, int index, juce::Image& target)
 {
     const auto& entry = lavaFrameTable()[layer][index];
-    decodeJpegInto (entry.data, entry.size, target);
+    decodeJpegInto (entry.data, entry.size, target, shownRows);
 }
 
 float overlayOpacity (float lv)
@@ -198,13 +203,16 @@ void LavaStone::paint (juce::Graphics& g)
 
     updateFrames (lv);
     updateComposite (lv);
-    paintGlow (g, lv, s);
+
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto onWindowPixels = frameCornerOnWindowPixel (s, pixelScale);
+    paintGlow (g, lv, s, onWindowPixels);
 
     if (composite.isValid())
-        paintComposite (g, s);
+        paintComposite (g, s, onWindowPixels);
 }
 
-void LavaStone::paintComposite (juce::Graphics& g, float s)
+void LavaStone::paintComposite (juce::Graphics& g, float s, bool onWindowPixels)
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setOpacity (1.0f);
@@ -213,7 +221,7 @@ void LavaStone::paintComposite (juce::Graphics& g, float s)
     const auto w = juce::roundToInt (frameW * s * pixelScale);
     const auto h = juce::roundToInt (frameH * s * pixelScale);
 
-    if (w < 1 || h < 1 || w > 4 * maskWidth || h > 4 * maskHeight || !frameCornerOnWindowPixel (s, pixelScale))
+    if (w < 1 || h < 1 || w > 4 * maskWidth || h > 4 * maskHeight || !onWindowPixels)
     {
         scaledComposite = {};
         g.drawImage (composite, {frameX * s, frameY * s, frameW * s, frameH * s});
@@ -253,18 +261,8 @@ bool LavaStone::frameCornerOnWindowPixel (float s, float pixelScale) const
     return std::abs (windowScale - pixelScale) < 1.0e-3f * pixelScale && onPixel (corner.x) && onPixel (corner.y);
 }
 
-void LavaStone::paintGlow (juce::Graphics& g, float lv, float s) const
+juce::ColourGradient LavaStone::glowGradient (float lv, float s)
 {
-    const juce::Graphics::ScopedSaveState saved (g);
-
-    // The composite covers the disc's inside with opaque pixels; no halo needs drawing there.
-    if (composite.isValid())
-        for (const auto& band : solidBands)
-            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (
-                static_cast<int> (std::ceil (band.getX() * s)), static_cast<int> (std::ceil (band.getY() * s)),
-                static_cast<int> (std::floor (band.getRight() * s)),
-                static_cast<int> (std::floor (band.getBottom() * s))));
-
     const float a0 = 0.1f + 0.22f * lv;
     const float cx = glowCentre * s;
     juce::ColourGradient glow (glowColour.withAlpha (a0), cx, cx, glowColour.withAlpha (0.0f), cx + glowRadius * s, cx,
@@ -278,8 +276,71 @@ void LavaStone::paintGlow (juce::Graphics& g, float lv, float s) const
         glow.addColour (((glowFlatRadius + (glowRadius - glowFlatRadius) * t) * s) / span,
                         glowColour.withAlpha (alpha));
     }
+    return glow;
+}
+
+void LavaStone::paintGlow (juce::Graphics& g, float lv, float s, bool onWindowPixels)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    // The composite covers the disc's inside with opaque pixels; no halo needs drawing there.
+    if (composite.isValid())
+        for (const auto& band : solidBands)
+            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (
+                static_cast<int> (std::ceil (band.getX() * s)), static_cast<int> (std::ceil (band.getY() * s)),
+                static_cast<int> (std::floor (band.getRight() * s)),
+                static_cast<int> (std::floor (band.getBottom() * s))));
+
+    const auto glow = glowGradient (lv, s);
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (onWindowPixels && haloReady (glow, s, pixelScale))
+    {
+        // Whatever opacity the dial's paint left behind, the copy is drawn as the gradient was.
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (halo.image, juce::AffineTransform::translation (-halo.origin.toFloat())
+                                                .scaled (1.0f / pixelScale)
+                                                .translated (frameX * s, frameY * s));
+        return;
+    }
+
     g.setGradientFill (glow);
     g.fillAll();
+}
+
+bool LavaStone::haloReady (const juce::ColourGradient& glow, float s, float pixelScale)
+{
+    const auto sameKey = [&] (const juce::ColourGradient& other)
+    { return other == glow && halo.scale == s && halo.pixelScale == pixelScale; };
+    if (halo.image.isValid() && sameKey (halo.gradient))
+        return true;
+
+    // A level that moves on at every paint is drawn directly; one that stays for a second
+    // paint is rendered once at the window's pixels and copied from then on.
+    if (!sameKey (halo.pending))
+    {
+        halo.pending = glow;
+        halo.image = {};
+        halo.scale = s;
+        halo.pixelScale = pixelScale;
+        return false;
+    }
+
+    const auto size = static_cast<int> (std::ceil (static_cast<float> (designSize) * s * pixelScale)) + 2;
+    if (size < 1 || size > 4 * designSize)
+        return false;
+
+    // The frame's corner sits on a whole pixel, so the halo is laid out from there.
+    halo.origin = {static_cast<int> (std::ceil (frameX * s * pixelScale)) + 1,
+                   static_cast<int> (std::ceil (frameY * s * pixelScale)) + 1};
+    halo.image = juce::Image (juce::Image::ARGB, size, size, true);
+    juce::Graphics hg (halo.image);
+    hg.addTransform (juce::AffineTransform::translation (-frameX * s, -frameY * s)
+                         .scaled (pixelScale)
+                         .translated (halo.origin.toFloat()));
+    hg.setGradientFill (glow);
+    hg.fillAll();
+    halo.gradient = glow;
+    return true;
 }
 
 void LavaStone::updateComposite (float lv)

@@ -48,6 +48,8 @@ public:
     int getLoadedFrame() const noexcept { return loadedFrame; }
     // The last paint drew a copy of the composite made at the window's pixel scale.
     bool drawsScaledCopy() const noexcept { return scaledComposite.isValid(); }
+    // The last paint copied the halo from its rendering at the window's pixels.
+    bool drawsHaloCopy() const noexcept { return halo.image.isValid(); }
 
     static constexpr int frameCount = 75;
     static constexpr float framesPerSecond = 30.0f;
@@ -60,11 +62,14 @@ private:
     // The current frame masked to its disc with the bright layer blended in, at the frames'
     // own size: one resampling per paint instead of one per layer and one for the mask.
     void updateComposite (float level);
-    void paintGlow (juce::Graphics& g, float level, float s) const;
+    static juce::ColourGradient glowGradient (float level, float s);
+    void paintGlow (juce::Graphics& g, float level, float s, bool onWindowPixels);
+    // True when halo holds the glow rendered at this scale, ready to be copied.
+    bool haloReady (const juce::ColourGradient& glow, float s, float pixelScale);
     // True when the frame's corner falls on a whole pixel of the window, so that a copy of
     // the composite made at the window's pixel scale is copied as it is, not filtered again.
     bool frameCornerOnWindowPixel (float s, float pixelScale) const;
-    void paintComposite (juce::Graphics& g, float s);
+    void paintComposite (juce::Graphics& g, float s, bool onWindowPixels);
 
     std::function<float()> levelSource;
     juce::Image baseFrame;
@@ -78,6 +83,14 @@ private:
     int compositeAlpha = -1;
     int compositeVersion = 0;
     juce::Image scaledComposite;
+    // The halo at the window's pixels, its pixel (origin) on the frame's corner.
+    struct Halo
+    {
+        juce::Image image;
+        juce::Point<int> origin;
+        juce::ColourGradient gradient, pending;
+        float scale = 0.0f, pixelScale = 0.0f;
+    } halo;
     int scaledVersion = -1;
     int requestedFrame = -1;
     float requestedLevel = -1.0f;

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hvn::ui
 {
 
@@ -31,37 +35,92 @@ void composeFrame (const juce::Image& base, const juce::Image& overlay, int over
     const juce::Image::BitmapData t (target, juce::Image::BitmapData::writeOnly);
     const bool withOverlay = overlayAlpha > 0 && overlay.isValid();
     const juce::Image::BitmapData o (withOverlay ? overlay : base, juce::Image::BitmapData::readOnly);
-    const auto extra = static_cast<juce::uint32> (overlayAlpha + 1);
+    // With no bright layer its weight is 0 and it adds nothing.
+    const auto extra = withOverlay ? static_cast<juce::uint32> (overlayAlpha + 1) : 0u;
+    const auto alphaOffset = static_cast<int> (juce::PixelARGB::indexA);
 
+    // The renderer's two blends of an opaque pixel into a clear one, in one pass: the base at
+    // the mask's coverage (a full 255 weighs 256, so the pixel is copied as it is), then the
+    // bright layer at its opacity times the coverage. Every product stays below 65536, and the
+    // sums stay within a byte, so no clamping is needed.
+    std::vector<juce::uint16> weights (static_cast<size_t> (t.width));
     for (int y = 0; y < t.height; ++y)
     {
-        const auto* maskLine = m.getLinePointer (y);
+        const auto& span = spans[static_cast<size_t> (y)];
+        if (span.second < span.first)
+            continue;
+
+        const auto* maskLine = m.getLinePointer (y) + alphaOffset;
         const auto* baseLine = b.getLinePointer (y);
         const auto* overLine = o.getLinePointer (y);
-        auto* out = reinterpret_cast<juce::PixelARGB*> (t.getLinePointer (y));
+        auto* out = t.getLinePointer (y);
+        const auto first = span.first, count = span.second - span.first + 1;
 
-        // Outside the mask's span the target keeps the clear pixels it was made with.
-        const auto& span = spans[static_cast<size_t> (y)];
-        for (int x = span.first; x <= span.second; ++x)
+        for (int i = 0; i < count; ++i)
         {
-            const auto coverage = static_cast<juce::uint32> (
-                reinterpret_cast<const juce::PixelARGB*> (maskLine + x * m.pixelStride)->getAlpha());
-            auto& d = out[x];
-            d.setARGB (0, 0, 0, 0);
-            if (coverage == 0)
-                continue;
+            const auto coverage = static_cast<juce::uint32> (maskLine[(first + i) * m.pixelStride]);
+            weights[static_cast<size_t> (i)] = static_cast<juce::uint16> (coverage + ((coverage + 1) >> 8));
+        }
 
-            const auto& src = *reinterpret_cast<const juce::PixelRGB*> (baseLine + x * b.pixelStride);
-            if (coverage >= 255)
-                d.blend (src);
-            else
-                d.blend (src, coverage);
-
-            if (withOverlay)
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time in 16-bit lanes. Each RGB pixel is read as four bytes (the row's
+        // padding holds the last one's fourth) with its alpha set to 255, so alpha takes the
+        // same arithmetic as the colours.
+        if (b.pixelStride == 3 && o.pixelStride == 3)
+        {
+            const auto opaque = [] (const juce::uint8* pixel)
             {
-                const auto& top = *reinterpret_cast<const juce::PixelRGB*> (overLine + x * o.pixelStride);
-                d.blend (top, coverage >= 255 ? extra : (coverage * extra) >> 8);
+                juce::uint32 v;
+                std::memcpy (&v, pixel, sizeof (v));
+                return static_cast<int> (v | 0xff000000u);
+            };
+            const auto zero = _mm_setzero_si128();
+            const auto full = _mm_set1_epi16 (255), whole = _mm_set1_epi16 (256);
+            const auto extraLanes = _mm_set1_epi16 (static_cast<short> (extra));
+            for (; i + 4 <= count && (first + i + 4) * 3 + 1 <= b.lineStride; i += 4)
+            {
+                const auto* p = baseLine + (first + i) * 3;
+                const auto* q = overLine + (first + i) * 3;
+                const auto under = _mm_set_epi32 (opaque (p + 9), opaque (p + 6), opaque (p + 3), opaque (p));
+                const auto over = _mm_set_epi32 (opaque (q + 9), opaque (q + 6), opaque (q + 3), opaque (q));
+
+                juce::uint64 four;
+                std::memcpy (&four, weights.data() + i, sizeof (four));
+                const auto w4 = _mm_cvtsi64_si128 (static_cast<long long> (four));
+                const auto w = _mm_unpacklo_epi16 (w4, w4); // w0 w0 w1 w1 w2 w2 w3 w3
+                const auto wLow = _mm_unpacklo_epi32 (w, w), wHigh = _mm_unpackhi_epi32 (w, w);
+
+                const auto half = [&] (__m128i weight, __m128i u, __m128i v)
+                {
+                    // 256 x 256 needs 17 bits: the product's high half shifted up joins its low half.
+                    const auto e = _mm_or_si128 (_mm_slli_epi16 (_mm_mulhi_epu16 (weight, extraLanes), 8),
+                                                 _mm_srli_epi16 (_mm_mullo_epi16 (weight, extraLanes), 8));
+                    const auto inverse = _mm_sub_epi16 (whole, _mm_srli_epi16 (_mm_mullo_epi16 (e, full), 8));
+                    const auto below = _mm_srli_epi16 (_mm_mullo_epi16 (weight, u), 8);
+                    return _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (e, v), 8),
+                                          _mm_srli_epi16 (_mm_mullo_epi16 (below, inverse), 8));
+                };
+                const auto low = half (wLow, _mm_unpacklo_epi8 (under, zero), _mm_unpacklo_epi8 (over, zero));
+                const auto high = half (wHigh, _mm_unpackhi_epi8 (under, zero), _mm_unpackhi_epi8 (over, zero));
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + (first + i) * 4), _mm_packus_epi16 (low, high));
             }
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            const juce::uint32 w = weights[static_cast<size_t> (i)];
+            const juce::uint32 e = (w * extra) >> 8;
+            const juce::uint32 inverse = 256 - ((e * 255) >> 8);
+            const auto* p = baseLine + (first + i) * b.pixelStride;
+            const auto* q = overLine + (first + i) * o.pixelStride;
+            auto* d = out + (first + i) * 4;
+            const auto channel = [&] (juce::uint32 under, juce::uint32 over)
+            { return static_cast<juce::uint8> (((e * over) >> 8) + ((((w * under) >> 8) * inverse) >> 8)); };
+            d[juce::PixelARGB::indexB] = channel (p[juce::PixelRGB::indexB], q[juce::PixelRGB::indexB]);
+            d[juce::PixelARGB::indexG] = channel (p[juce::PixelRGB::indexG], q[juce::PixelRGB::indexG]);
+            d[juce::PixelARGB::indexR] = channel (p[juce::PixelRGB::indexR], q[juce::PixelRGB::indexR]);
+            d[juce::PixelARGB::indexA] = channel (255, 255);
         }
     }
 }
@@ -122,6 +181,31 @@ void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Imag
             ++x;
         a.begin = x;
         const auto* pixels = src.getLinePointer (line);
+#if defined(__SSE2__)
+        // Two columns at a time: both taps of each in 16-bit lanes, weighed and summed.
+        const auto zero = _mm_setzero_si128(), rounding = _mm_set1_epi16 (128);
+        const auto tap = [pixels] (int column)
+        {
+            juce::uint32 v;
+            std::memcpy (&v, pixels + column * 4, sizeof (v));
+            return static_cast<int> (v);
+        };
+        for (; x + 2 <= width && columns[x + 1].first <= span.second; x += 2)
+        {
+            const auto& c0 = columns[x];
+            const auto& c1 = columns[x + 1];
+            const auto firsts = _mm_unpacklo_epi8 (_mm_set_epi32 (0, 0, tap (c1.first), tap (c0.first)), zero);
+            const auto seconds = _mm_unpacklo_epi8 (_mm_set_epi32 (0, 0, tap (c1.second), tap (c0.second)), zero);
+            const auto w0 = static_cast<short> (256 - c0.weight), w1 = static_cast<short> (256 - c1.weight);
+            const auto v0 = static_cast<short> (c0.weight), v1 = static_cast<short> (c1.weight);
+            const auto sum = _mm_add_epi16 (
+                _mm_add_epi16 (_mm_mullo_epi16 (firsts, _mm_set_epi16 (w1, w1, w1, w1, w0, w0, w0, w0)),
+                               _mm_mullo_epi16 (seconds, _mm_set_epi16 (v1, v1, v1, v1, v0, v0, v0, v0))),
+                rounding);
+            const auto packed = _mm_packus_epi16 (_mm_srli_epi16 (sum, 8), zero);
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (a.channels.data() + x * 4), packed);
+        }
+#endif
         for (; x < width && columns[x].first <= span.second; ++x)
         {
             const auto& col = columns[x];

@@ -1,6 +1,7 @@
 #include "editor/ui/LavaStone.h"
 
 #include "editor/ui/JpegDecoding.h"
+#include "editor/ui/StoneCompositing.h"
 
 #include "UiTestSupport.h"
 
@@ -13,6 +14,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -306,10 +309,14 @@ TEST (LavaStone, OneCompositeLooksLikeTheLayersDrawnOneByOne)
             return image;
         };
         const auto layered = paint ([&] (juce::Graphics& g) { paintLayered (g, stone, c.level); });
+        // In a window the second paint finds the level unchanged and copies the halo.
+        if (c.inWindow)
+            paintWindow (window, size);
         const auto composite = c.inWindow ? paintWindow (window, size)
                                           : paint ([&] (juce::Graphics& g) { stone.paintEntireComponent (g, false); });
         const auto onPixel = c.inWindow && c.scale != 0.4995349f;
         EXPECT_EQ (stone.drawsScaledCopy(), onPixel);
+        EXPECT_EQ (stone.drawsHaloCopy(), onPixel);
 
         // Worst channel step inside the disc, on its soft edge and outside it. Inside, the two
         // resamplings round apart by a step or two; on the three-pixel edge a colour and its
@@ -333,6 +340,118 @@ TEST (LavaStone, OneCompositeLooksLikeTheLayersDrawnOneByOne)
 
         if (c.inWindow)
             window.removeFromDesktop();
+    }
+}
+
+// The composite's arithmetic is the renderer's own two blends of each layer into a clear
+// pixel, to the bit, for a cleared mask edge, a solid inside and any bright-layer opacity.
+TEST (LavaStone, CompositeBlendsLikeTheRenderersPixelBlends)
+{
+    LavaStone stone ([] { return 1.0f; });
+    stone.setFrozen (true);
+    stone.updateFrames (1.0f);
+    const auto& base = stone.getBaseFrame();
+    const auto& overlay = stone.getOverlayFrame();
+    ASSERT_TRUE (base.isValid() && overlay.isValid());
+
+    juce::Image mask (juce::Image::ARGB, base.getWidth(), base.getHeight(), true);
+    for (int y = 0; y < mask.getHeight(); ++y)
+        for (int x = 0; x < mask.getWidth(); ++x)
+            mask.setPixelAt (
+                x, y,
+                juce::Colour::fromRGBA (255, 255, 255,
+                                        static_cast<juce::uint8> ((x * 7 + y) % 300 > 255 ? 255 : (x * 7 + y) % 300)));
+    const auto spans = hvn::ui::coveredSpans (mask);
+
+    for (const int alpha : {0, 1, 77, 140, 255})
+    {
+        SCOPED_TRACE (alpha);
+        juce::Image target (juce::Image::ARGB, base.getWidth(), base.getHeight(), true);
+        hvn::ui::composeFrame (base, overlay, alpha, mask, spans, target);
+
+        const juce::Image::BitmapData b (base, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData m (mask, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData t (target, juce::Image::BitmapData::readOnly);
+        int wrong = 0;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x)
+            {
+                const auto coverage = static_cast<juce::uint32> (
+                    reinterpret_cast<const juce::PixelARGB*> (m.getPixelPointer (x, y))->getAlpha());
+                juce::PixelARGB expected (0, 0, 0, 0);
+                if (coverage > 0)
+                {
+                    const auto& under = *reinterpret_cast<const juce::PixelRGB*> (b.getPixelPointer (x, y));
+                    if (coverage >= 255)
+                        expected.blend (under);
+                    else
+                        expected.blend (under, coverage);
+                    if (alpha > 0)
+                    {
+                        const auto extra = static_cast<juce::uint32> (alpha + 1);
+                        expected.blend (*reinterpret_cast<const juce::PixelRGB*> (o.getPixelPointer (x, y)),
+                                        coverage >= 255 ? extra : (coverage * extra) >> 8);
+                    }
+                }
+                wrong += reinterpret_cast<const juce::PixelARGB*> (t.getPixelPointer (x, y))->getNativeARGB() !=
+                                 expected.getNativeARGB()
+                             ? 1
+                             : 0;
+            }
+        EXPECT_EQ (wrong, 0);
+    }
+}
+
+// Down and up: every pixel is the plain separable bilinear sum, rounded after each pass.
+TEST (LavaStone, ResamplingIsTheSeparableBilinearSumToTheBit)
+{
+    juce::Image source (juce::Image::ARGB, 435, 430, true);
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            if ((x - 217) * (x - 217) + (y - 215) * (y - 215) < 151 * 151)
+            {
+                const auto alpha = static_cast<juce::uint8> (x * 13 + y * 7 > 2000 ? 255 : (x * 13 + y * 7) % 256);
+                source.setPixelAt (x, y,
+                                   juce::Colour::fromRGBA (static_cast<juce::uint8> (x * 3),
+                                                           static_cast<juce::uint8> (y * 5),
+                                                           static_cast<juce::uint8> (x ^ y), alpha));
+            }
+    const auto spans = hvn::ui::coveredSpans (source);
+
+    for (const auto& size : {juce::Point<int> (348, 344), juce::Point<int> (870, 860), juce::Point<int> (217, 215)})
+    {
+        SCOPED_TRACE (size.toString());
+        juce::Image target (juce::Image::ARGB, size.x, size.y, false);
+        hvn::ui::resampleBilinear (source, spans, target);
+
+        const auto tapsOf = [] (int from, int to, int i)
+        {
+            const auto hiRes =
+                static_cast<int> (std::floor (((i + 0.5) * from / static_cast<double> (to) - 0.5) * 256.0));
+            return std::make_tuple (juce::jlimit (0, from - 1, hiRes >> 8),
+                                    juce::jlimit (0, from - 1, (hiRes >> 8) + 1), hiRes & 255);
+        };
+        const juce::Image::BitmapData src (source, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData dst (target, juce::Image::BitmapData::readOnly);
+        int wrong = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+            {
+                const auto [r0, r1, rw] = tapsOf (src.height, size.y, y);
+                const auto [c0, c1, cw] = tapsOf (src.width, size.x, x);
+                for (int k = 0; k < 4; ++k)
+                {
+                    const auto across = [&, c0 = c0, c1 = c1, cw = cw] (int row) {
+                        return ((256 - cw) * src.getPixelPointer (c0, row)[k] + cw * src.getPixelPointer (c1, row)[k] +
+                                128) >>
+                               8;
+                    };
+                    const auto expected = ((256 - rw) * across (r0) + rw * across (r1) + 128) >> 8;
+                    wrong += dst.getPixelPointer (x, y)[k] != expected ? 1 : 0;
+                }
+            }
+        EXPECT_EQ (wrong, 0);
     }
 }
 
@@ -364,6 +483,26 @@ TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
                            0)
                     << "row " << y;
         }
+
+    // Decoding a band of rows gives the same rows, and black elsewhere.
+    for (const auto& rows : {juce::Range<int> (62, 369), juce::Range<int> (0, 17), juce::Range<int> (400, 1000)})
+    {
+        SCOPED_TRACE (rows.getStart());
+        hvn::ui::FrameResource entry;
+        entry.data = BinaryData::getNamedResource ("blaze_1x_l_0041_jpg", entry.size);
+        juce::Image whole, band;
+        hvn::ui::decodeJpegInto (entry.data, entry.size, whole);
+        hvn::ui::decodeJpegInto (entry.data, entry.size, band, rows);
+        ASSERT_EQ (band.getBounds(), whole.getBounds());
+        const juce::Image::BitmapData ours (band, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData theirs (whole, juce::Image::BitmapData::readOnly);
+        const std::vector<juce::uint8> black (static_cast<size_t> (ours.width * ours.pixelStride), 0);
+        for (int y = 0; y < ours.height; ++y)
+            ASSERT_EQ (std::memcmp (ours.getLinePointer (y),
+                                    rows.contains (y) ? theirs.getLinePointer (y) : black.data(), black.size()),
+                       0)
+                << "row " << y;
+    }
 
     // An image that someone else still holds is left as it is.
     const auto held = reused;
