@@ -85,10 +85,9 @@ void HVNClipperProcessor::processSamples (juce::AudioBuffer<Sample>& buffer, dsp
     if (n <= 0 || numSamples <= 0)
         return;
 
-    meter.analyse (buffer.getArrayOfReadPointers(), n, numSamples, rawValues[0]->load(), rawValues[1]->load());
+    dsp::processEngineBlock (engine, buffer.getArrayOfWritePointers(), n, numSamples, meter, rawValues[0]->load(),
+                             rawValues[1]->load());
     heatLevel.store (static_cast<float> (meter.level), std::memory_order_relaxed);
-
-    dsp::processEngineBlock (engine, buffer.getArrayOfWritePointers(), n, numSamples);
 }
 
 template <typename Sample> void HVNClipperProcessor::passThroughBypassed (juce::AudioBuffer<Sample>& buffer)

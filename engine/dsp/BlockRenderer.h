@@ -2,6 +2,7 @@
 
 #include "engine/dsp/ClipperEngine.h"
 #include "engine/dsp/FrameValues.h"
+#include "engine/dsp/HeatMeter.h"
 #include "engine/dsp/Lanes.h"
 #include "engine/dsp/TransferCurve.h"
 
@@ -18,6 +19,7 @@ using namespace lanes;
 // The lane forms, not the scalar helpers of the enclosing namespace.
 using lanes::flush;
 using lanes::flushState;
+using lanes::finiteOrZero;
 
 constexpr int restCapacity = 128;
 
@@ -177,9 +179,37 @@ template <typename V> struct PoleLanes
         }
         const V z = (x1 * b1 + x * b0) - y1 * a1;
         x1 = flushState (x);
-        y1 = flushState (z);
-        return flush (z);
+        const V y = flush (z);
+        y1 = finiteOrZero (y);
+        return y;
     }
+};
+
+// The meter's follower inside the pre-pass, which reads every input frame anyway: its chain of
+// one sample after another then overlaps the pass's own. A pass that cannot see every channel of
+// a frame takes none; the meter runs over that stretch on its own first.
+struct NoTap
+{
+    int room (int left) const { return left; }
+    template <typename V> void add (V) {}
+    void endOfSegment() {}
+};
+
+struct MeterTap
+{
+    HeatMeter::Follower& follower;
+
+    int room (int left) const { return follower.room (left); }
+    template <typename V> void add (V x)
+    {
+        const V v = broadcast<V> (follower.g) * x;
+        const V square = v * v;
+        if constexpr (Traits<V>::width == 1)
+            follower.step (square);
+        else
+            follower.step (lane (square, 0) + lane (square, 1));
+    }
+    void endOfSegment() { follower.endOfSegment(); }
 };
 
 // The clip stage's variant as a constant; codes above 3 are variant 0.
@@ -188,43 +218,59 @@ template <typename F> inline void withVariant (std::uint8_t variant, F&& f)
     withCode<3> (variant, f);
 }
 
+// The clip stage's gain and level as they are in every model, 1: multiplying or dividing by
+// them gives the same value, so the passes leave them out.
+inline bool unitStage (const ClipperStage& c)
+{
+    return c.gain == 1.0 && c.level == 1.0;
+}
+
 // Gains, low-cut and the clip stage up to the curve: its argument, and for variants 2 and 3 the
 // factor the curve's value is scaled by.
-template <int Variant, typename V, typename Sample, typename In, typename Source>
+template <int Variant, bool Unit, typename V, typename Sample, typename In, typename Source, typename Tap>
 void prePass (ClipperEngine& e, In* const* in, int first, int inStart, int len, const Source& src, const Flags& fl,
-              double* args, double* factors)
+              double* args, double* factors, Tap& tap)
 {
     constexpr int w = Traits<V>::width;
     PoleLanes<V> low (e.lowCut, first);
     const V gain = broadcast<V> (e.clipper.gain);
     const V level = broadcast<V> (e.clipper.level);
-    for (int j = 0; j < len; ++j)
+    auto byLevel = [level] (V u) { return Unit ? u : u / level; };
+    for (int j = 0; j < len;)
     {
-        const auto& c = src.at (j);
-        const V x = readFrame<V> (in, first, inStart + j);
-        const V pre = narrow<Sample> ((x * lift<V> (c.inputGain)) * lift<V> (c.drive));
-        const V u = narrow<Sample> (low.tick (pre, lift<V> (c.lowCut.b0), lift<V> (c.lowCut.b1), lift<V> (c.lowCut.a1),
-                                              fl.lowBypassed)) *
-                    gain;
-        if constexpr (Variant == 1)
+        const int end = j + tap.room (len - j);
+        for (; j < end; ++j)
         {
-            const V v = u / level;
-            storeLanes (v * whenPositive (v, lift<V> (c.posScale), lift<V> (c.negScale)), args + j * w);
+            const auto& c = src.at (j);
+            const V x = readFrame<V> (in, first, inStart + j);
+            tap.add (x);
+            const V pre = narrow<Sample> ((x * lift<V> (c.inputGain)) * lift<V> (c.drive));
+            V u = narrow<Sample> (low.tick (pre, lift<V> (c.lowCut.b0), lift<V> (c.lowCut.b1), lift<V> (c.lowCut.a1),
+                                            fl.lowBypassed));
+            if constexpr (!Unit)
+                u = u * gain;
+            if constexpr (Variant == 1)
+            {
+                const V v = byLevel (u);
+                storeLanes (v * whenPositive (v, lift<V> (c.posScale), lift<V> (c.negScale)), args + j * w);
+            }
+            else if constexpr (Variant == 2)
+            {
+                const V v = byLevel (u);
+                const V scale = whenPositive (v, lift<V> (c.posScale), lift<V> (c.negScale));
+                storeLanes (v, args + j * w);
+                storeLanes (Unit ? scale : level * scale, factors + j * w);
+            }
+            else if constexpr (Variant == 3)
+            {
+                const V t = whenPositive (u, lift<V> (c.posThreshold), lift<V> (c.negThreshold));
+                storeLanes (u / t, args + j * w);
+                storeLanes (t, factors + j * w);
+            }
+            else
+                storeLanes (byLevel (u) + lift<V> (c.bias), args + j * w);
         }
-        else if constexpr (Variant == 2)
-        {
-            const V v = u / level;
-            storeLanes (v, args + j * w);
-            storeLanes (level * whenPositive (v, lift<V> (c.posScale), lift<V> (c.negScale)), factors + j * w);
-        }
-        else if constexpr (Variant == 3)
-        {
-            const V t = whenPositive (u, lift<V> (c.posThreshold), lift<V> (c.negThreshold));
-            storeLanes (u / t, args + j * w);
-            storeLanes (t, factors + j * w);
-        }
-        else
-            storeLanes (u / level + lift<V> (c.bias), args + j * w);
+        tap.endOfSegment();
     }
     low.save (e.lowCut, first);
 }
@@ -278,8 +324,9 @@ template <typename V> struct OutputLanes
                                                lift<V> (c.outHighCut.b0), lift<V> (c.outHighCut.b1),
                                                lift<V> (c.outHighCut.a1), fl.outBypassed));
         V y;
+        // Idle, b0 is 1 and s1 is +0: m * 1 + 0 is m + 0 (which makes -0 into +0).
         if (fl.shelfIdle)
-            y = m * lift<V> (c.shelf.b0) + s1;
+            y = m + broadcast<V> (0.0);
         else
         {
             y = m * lift<V> (c.shelf.b0) + s1;
@@ -293,7 +340,7 @@ template <typename V> struct OutputLanes
 // From the curve's value to the wet signal (clip level, DC step, drive compensation, clip
 // high-cut, wet delay), then either the output stage straight away (fused) or the wet value
 // stored for a later output pass.
-template <int Variant, bool Fused, typename V, typename Sample, typename Source>
+template <int Variant, bool Unit, bool Fused, typename V, typename Sample, typename Source>
 void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int len, const Source& src, const Flags& fl,
                const double* args, const double* factors, const double* curve, double* wetOut)
 {
@@ -318,7 +365,7 @@ void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int le
         else if constexpr (Variant == 3)
             s = loadLanes<V> (factors + j * w) * shaped;
         else
-            s = level * shaped;
+            s = Unit ? shaped : level * shaped;
         s = narrow<Sample> (s);
 
         V v;
@@ -371,23 +418,37 @@ void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int le
         output.save (e, first);
 }
 
+// Calls f with the variant and unitStage as constants.
+template <typename F> inline void withStage (const ClipperStage& stage, F&& f)
+{
+    withVariant (stage.variant,
+                 [&] (auto variant)
+                 {
+                     if (unitStage (stage))
+                         f (variant, std::true_type{});
+                     else
+                         f (variant, std::false_type{});
+                 });
+}
+
 // One stretch through lanes that start at channel `first`, channels not linked.
-template <typename V, typename Sample, typename Source>
+template <typename V, typename Sample, typename Source, typename Tap>
 void runSeparate (ClipperEngine& e, Sample* const* io, int first, int start, int len, const Source& src,
-                  const Flags& fl)
+                  const Flags& fl, Tap& tap)
 {
     constexpr int w = Traits<V>::width;
     alignas (16) double args[2 * restCapacity];
     alignas (16) double factors[2 * restCapacity];
     alignas (16) double curve[2 * restCapacity];
-    withVariant (e.clipper.variant,
-                 [&] (auto variant)
-                 {
-                     constexpr int vr = decltype (variant)::value;
-                     prePass<vr, V, Sample> (e, io, first, start, len, src, fl, args, factors);
-                     curvePass (e.clipper.curve, args, curve, len * w);
-                     postPass<vr, true, V, Sample> (e, io, first, start, len, src, fl, args, factors, curve, nullptr);
-                 });
+    withStage (e.clipper,
+               [&] (auto variant, auto unit)
+               {
+                   constexpr int vr = decltype (variant)::value;
+                   constexpr bool u = decltype (unit)::value;
+                   prePass<vr, u, V, Sample> (e, io, first, start, len, src, fl, args, factors, tap);
+                   curvePass (e.clipper.curve, args, curve, len * w);
+                   postPass<vr, u, true, V, Sample> (e, io, first, start, len, src, fl, args, factors, curve, nullptr);
+               });
 }
 
 // Linked channels: one wet path on the mean of the inputs with channel 0's states, then each
@@ -409,14 +470,16 @@ void runLinked (ClipperEngine& e, Sample* const* io, int n, int start, int len, 
         mean[j] = sum / n;
     }
     const double* const meanChannel[1] = {mean};
-    withVariant (e.clipper.variant,
-                 [&] (auto variant)
-                 {
-                     constexpr int vr = decltype (variant)::value;
-                     prePass<vr, double, Sample> (e, meanChannel, 0, 0, len, src0, fl0, args, factors);
-                     curvePass (e.clipper.curve, args, curve, len);
-                     postPass<vr, false, double, Sample> (e, io, 0, start, len, src0, fl0, args, factors, curve, wet);
-                 });
+    NoTap none;
+    withStage (e.clipper,
+               [&] (auto variant, auto unit)
+               {
+                   constexpr int vr = decltype (variant)::value;
+                   constexpr bool u = decltype (unit)::value;
+                   prePass<vr, u, double, Sample> (e, meanChannel, 0, 0, len, src0, fl0, args, factors, none);
+                   curvePass (e.clipper.curve, args, curve, len);
+                   postPass<vr, u, false, double, Sample> (e, io, 0, start, len, src0, fl0, args, factors, curve, wet);
+               });
     for (int ch = 0; ch < n; ++ch)
     {
         OutputLanes<double> output (e, ch);
@@ -444,14 +507,35 @@ inline Flags restFlags (const ClipperEngine& e, int ch)
     return {e.lowCut[ch].bypassed, e.clipHighCut[ch].bypassed, e.outHighCut[ch].bypassed, shelfIdle (e.shelf[ch])};
 }
 
-template <typename Sample, typename Pair>
-void renderRest (ClipperEngine& e, Sample* const* io, int n, int start, int len)
+// Without a meter.
+struct NoMeter
+{
+    template <typename Sample> void run (Sample* const*, int, int, int) {}
+    NoTap tap() { return {}; }
+};
+
+// With the meter's follower: inside the pre-pass where that sees every channel, else over the
+// stretch on its own before the engine writes it.
+struct Metered
+{
+    HeatMeter::Follower& follower;
+    template <typename Sample> void run (Sample* const* io, int n, int start, int len)
+    {
+        follower.run (io, n, start, len);
+    }
+    MeterTap tap() { return {follower}; }
+};
+
+template <typename Sample, typename Pair, typename Meter>
+void renderRest (ClipperEngine& e, Sample* const* io, int n, int start, int len, Meter& meter)
 {
     const bool linked = e.config.stereoLinked && n > 1;
     const FrameValues v0 = e.restValues (0);
     const Flags fl0 = restFlags (e, 0);
+    NoTap none;
     if (linked)
     {
+        meter.run (io, n, start, len);
         const FixedSource<double> s0{laneCoefs<double> (v0, v0)};
         const FrameValues v1 = e.restValues (1);
         const FixedSource<double> s1{laneCoefs<double> (v1, v1)};
@@ -467,14 +551,17 @@ void renderRest (ClipperEngine& e, Sample* const* io, int n, int start, int len)
         if (pairable)
         {
             const Flags fl{fl0.lowBypassed, fl0.clipBypassed, fl0.outBypassed, fl0.shelfIdle && fl1.shelfIdle};
-            runSeparate<Pair, Sample> (e, io, 0, start, len, FixedSource<Pair>{laneCoefs<Pair> (v0, v1)}, fl);
+            auto tap = meter.tap();
+            runSeparate<Pair, Sample> (e, io, 0, start, len, FixedSource<Pair>{laneCoefs<Pair> (v0, v1)}, fl, tap);
             return;
         }
-        runSeparate<double, Sample> (e, io, 0, start, len, FixedSource<double>{laneCoefs<double> (v0, v0)}, fl0);
-        runSeparate<double, Sample> (e, io, 1, start, len, FixedSource<double>{laneCoefs<double> (v1, v1)}, fl1);
+        meter.run (io, n, start, len);
+        runSeparate<double, Sample> (e, io, 0, start, len, FixedSource<double>{laneCoefs<double> (v0, v0)}, fl0, none);
+        runSeparate<double, Sample> (e, io, 1, start, len, FixedSource<double>{laneCoefs<double> (v1, v1)}, fl1, none);
         return;
     }
-    runSeparate<double, Sample> (e, io, 0, start, len, FixedSource<double>{laneCoefs<double> (v0, v0)}, fl0);
+    auto tap = meter.tap();
+    runSeparate<double, Sample> (e, io, 0, start, len, FixedSource<double>{laneCoefs<double> (v0, v0)}, fl0, tap);
 }
 
 // A channel whose filters the ramps do not re-design (beyond numChannels) keeps its own designs.
@@ -491,15 +578,18 @@ inline void ownDesigns (const ClipperEngine& e, int ch, const FrameValues* from,
     }
 }
 
-template <typename Sample, typename Pair>
-void renderMoving (ClipperEngine& e, Sample* const* io, int n, int start, int len, const FrameValues* frames)
+template <typename Sample, typename Pair, typename Meter>
+void renderMoving (ClipperEngine& e, Sample* const* io, int n, int start, int len, const FrameValues* frames,
+                   Meter& meter)
 {
     const bool linked = e.config.stereoLinked && n > 1;
     const ChunkSource<double> s0{frames};
     const Flags fl0 = flagsOf (frames[0]);
+    NoTap none;
     if (n == 1)
     {
-        runSeparate<double, Sample> (e, io, 0, start, len, s0, fl0);
+        auto tap = meter.tap();
+        runSeparate<double, Sample> (e, io, 0, start, len, s0, fl0, tap);
         return;
     }
     FrameValues second[RampChunk::capacity];
@@ -513,20 +603,25 @@ void renderMoving (ClipperEngine& e, Sample* const* io, int n, int start, int le
     const Flags fl1 = flagsOf (frames1[0]);
     if (linked)
     {
+        meter.run (io, n, start, len);
         runLinked<Sample> (e, io, n, start, len, s0, fl0, s1, fl1);
         return;
     }
     if (frames1 == frames && e.dc[0].mode == e.dc[1].mode)
     {
-        runSeparate<Pair, Sample> (e, io, 0, start, len, ChunkSource<Pair>{frames}, fl0);
+        auto tap = meter.tap();
+        runSeparate<Pair, Sample> (e, io, 0, start, len, ChunkSource<Pair>{frames}, fl0, tap);
         return;
     }
-    runSeparate<double, Sample> (e, io, 0, start, len, s0, fl0);
-    runSeparate<double, Sample> (e, io, 1, start, len, s1, fl1);
+    meter.run (io, n, start, len);
+    runSeparate<double, Sample> (e, io, 0, start, len, s0, fl0, none);
+    runSeparate<double, Sample> (e, io, 1, start, len, s1, fl1, none);
 }
 
-// Runs the engine over a block in place: n channels (1 or 2), numSamples samples (both >= 1).
-template <typename Sample, typename Pair> void renderBlock (ClipperEngine& e, Sample* const* io, int n, int numSamples)
+// Runs the engine over a block in place: n channels (1 or 2), numSamples samples (both >= 1),
+// and the meter's follower over the input as the engine reads it.
+template <typename Sample, typename Pair, typename Meter>
+void renderBlock (ClipperEngine& e, Sample* const* io, int n, int numSamples, Meter& meter)
 {
     int k = 0;
     while (k < numSamples)
@@ -534,7 +629,7 @@ template <typename Sample, typename Pair> void renderBlock (ClipperEngine& e, Sa
         if (!e.rampsMoving())
         {
             const int len = numSamples - k < restCapacity ? numSamples - k : restCapacity;
-            renderRest<Sample, Pair> (e, io, n, k, len);
+            renderRest<Sample, Pair> (e, io, n, k, len, meter);
             k += len;
             continue;
         }
@@ -546,10 +641,27 @@ template <typename Sample, typename Pair> void renderBlock (ClipperEngine& e, Sa
             int b = a + 1;
             while (b < len && sameBranches (chunk.frames[b], chunk.frames[a]))
                 ++b;
-            renderMoving<Sample, Pair> (e, io, n, k + a, b - a, chunk.frames + a);
+            renderMoving<Sample, Pair> (e, io, n, k + a, b - a, chunk.frames + a, meter);
             a = b;
         }
         k += len;
     }
+}
+
+template <typename Sample, typename Pair> void renderBlock (ClipperEngine& e, Sample* const* io, int n, int numSamples)
+{
+    NoMeter none;
+    renderBlock<Sample, Pair> (e, io, n, numSamples, none);
+}
+
+// The same, with the heat meter's analysis of the block's input.
+template <typename Sample, typename Pair>
+void renderBlock (ClipperEngine& e, Sample* const* io, int n, int numSamples, HeatMeter& meter, float inputGainDb,
+                  float driveDb)
+{
+    HeatMeter::Follower follower = meter.begin (n, inputGainDb, driveDb);
+    Metered metered{follower};
+    renderBlock<Sample, Pair> (e, io, n, numSamples, metered);
+    follower.finish();
 }
 } // namespace hvn::dsp::block

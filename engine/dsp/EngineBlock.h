@@ -2,6 +2,7 @@
 
 #include "engine/dsp/BlockRenderer.h"
 #include "engine/dsp/ClipperEngine.h"
+#include "engine/dsp/HeatMeter.h"
 #include "engine/dsp/Lanes.h"
 
 namespace hvn::dsp
@@ -12,5 +13,14 @@ namespace hvn::dsp
 template <typename Sample> void processEngineBlock (ClipperEngine& e, Sample* const* channels, int n, int numSamples)
 {
     block::renderBlock<Sample, lanes::NativePair> (e, channels, n, numSamples);
+}
+
+// The same, and the heat meter's analysis of the block's input as HeatMeter::analyse makes it
+// before the block is processed.
+template <typename Sample>
+void processEngineBlock (ClipperEngine& e, Sample* const* channels, int n, int numSamples, HeatMeter& meter,
+                         float inputGainDb, float driveDb)
+{
+    block::renderBlock<Sample, lanes::NativePair> (e, channels, n, numSamples, meter, inputGainDb, driveDb);
 }
 } // namespace hvn::dsp

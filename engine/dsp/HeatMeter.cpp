@@ -8,7 +8,6 @@ using dsp::flush;
 
 namespace
 {
-constexpr double ln10 = 2.302585092994046;
 // Keeps slotFill + chunkLength inside the counter for any rate.
 constexpr double longestSlot = static_cast<double> (std::numeric_limits<std::int32_t>::max() - HeatMeter::chunkLength);
 } // namespace
@@ -21,6 +20,8 @@ void HeatMeter::prepare (double newSampleRate)
     double slot = std::round (r * 0.05);
     slot = slot < longestSlot ? slot : longestSlot;
     slotLength = slot > 1.0 ? static_cast<std::int32_t> (slot) : 1;
+    riseFactor = smoothingFactor (chunkLength, 0.7, r);
+    fallFactor = smoothingFactor (chunkLength, 1.4, r);
     clear();
 }
 
@@ -71,8 +72,9 @@ void HeatMeter::chunkUpdate (int len)
 
     const double t = peak * driveScale;
     // Rising covers 90 % of a step in 0.7 s, falling in 1.4 s, whatever the chunk lengths.
-    const double seconds = t > level ? 0.7 : 1.4;
-    const double e = std::exp (-static_cast<double> (len) / ((seconds / ln10) * sampleRate));
+    const bool rising = t > level;
+    const double e = len == chunkLength ? (rising ? riseFactor : fallFactor)
+                                        : smoothingFactor (len, rising ? 0.7 : 1.4, sampleRate);
     level = (t - level) * (1.0 - e) + level;
     if (!(level >= 0.0))
         level = 0.0;

@@ -24,64 +24,95 @@ struct HeatMeter
     std::int32_t ringIndex = 0;
     std::int32_t slotFill = 0;
     std::int32_t slotLength = 2205;
+    // The smoother's factors for a whole chunk, rising and falling, at this rate.
+    double riseFactor = smoothingFactor (chunkLength, 0.7, 44100.0);
+    double fallFactor = smoothingFactor (chunkLength, 1.4, 44100.0);
+
+    // What is left of a step after len samples: 90 % is covered in `seconds`.
+    static double smoothingFactor (int len, double seconds, double rate)
+    {
+        return std::exp (-static_cast<double> (len) / ((seconds / 2.302585092994046) * rate));
+    }
 
     void prepare (double newSampleRate);
     void clear();
 
-    template <typename Sample> void analyse (const Sample* const* data, int n, int N, float inputGainDb, float driveDb)
+    // The power follower sample by sample, with the chunk updates where analyse makes them, for
+    // a caller that reads the input anyway. It keeps the power in itself rather than in the
+    // meter: the input could alias the meter, which would send it through memory every sample.
+    struct Follower
     {
-        // Without channels the average below would divide by zero and poison the power.
-        if (data == nullptr || n <= 0)
-            return;
+        HeatMeter& meter;
+        double g, inv, coef, p;
+        int fill = 0;
+
+        // Samples that may go to step() before the next endOfSegment(), at most left.
+        int room (int left) const { return chunkLength - fill < left ? chunkLength - fill : left; }
+
+        // One sample's sum over the channels of (g * x)^2. It is finite exactly when every
+        // sample is; a sample that is not leaves the follower alone.
+        void step (double sum)
+        {
+            const double next = (sum * inv - p) * coef + p;
+            p = sum <= std::numeric_limits<double>::max() ? dsp::flush (next) : p;
+            ++fill;
+        }
+
+        void endOfSegment()
+        {
+            if (fill == chunkLength)
+                finish();
+        }
+
+        // Ends a block: the chunk so far is updated as a short one.
+        void finish()
+        {
+            if (fill == 0)
+                return;
+            meter.power = p;
+            meter.chunkUpdate (fill);
+            fill = 0;
+        }
+
+        template <typename Sample> void run (const Sample* const* data, int n, int start, int len)
+        {
+            for (int k = start; k < start + len;)
+            {
+                const int end = k + room (start + len - k);
+                for (; k < end; ++k)
+                {
+                    double sum = 0.0;
+                    for (int c = 0; c < n; ++c)
+                    {
+                        const double v = g * static_cast<double> (data[c][k]);
+                        sum += v * v;
+                    }
+                    step (sum);
+                }
+                endOfSegment();
+            }
+        }
+    };
+
+    // Starts a block of n >= 1 channels: the drive scale and the follower for its samples.
+    Follower begin (int n, float inputGainDb, float driveDb)
+    {
         const double i = std::isfinite (inputGainDb) ? static_cast<double> (inputGainDb) : 0.0;
-        const double g = std::pow (10.0, i / 20.0);
         double d = std::isfinite (driveDb) ? static_cast<double> (driveDb) : 0.0;
         d = d / 50.0;
         d = d < 0.0 ? 0.0 : (d > 1.0 ? 1.0 : d);
         driveScale = d * 0.65 + 0.35;
-        const double inv = 1.0 / n;
-
-        // The follower lives in a local: the input could alias the meter, which would otherwise
-        // send it through memory at every sample.
-        double p = power;
-        const double coef = powerCoef;
-        for (int pos = 0; pos < N;)
-        {
-            const int len = N - pos < chunkLength ? N - pos : chunkLength;
-            if (n == 2)
-                p = follow<2> (data, n, pos, len, g, inv, coef, p);
-            else if (n == 1)
-                p = follow<1> (data, n, pos, len, g, inv, coef, p);
-            else
-                p = follow<0> (data, n, pos, len, g, inv, coef, p);
-            power = p;
-            chunkUpdate (len);
-            pos += len;
-        }
+        return {*this, std::pow (10.0, i / 20.0), 1.0 / n, powerCoef, power};
     }
 
-    // The follower over one chunk; a sample with a value that is not finite leaves it alone.
-    // Channels is n where it is known in advance, else 0.
-    template <int Channels, typename Sample>
-    static double follow (const Sample* const* data, int n, int pos, int len, double g, double inv, double coef,
-                          double p)
+    template <typename Sample> void analyse (const Sample* const* data, int n, int N, float inputGainDb, float driveDb)
     {
-        const int count = Channels > 0 ? Channels : n;
-        for (int k = pos; k < pos + len; ++k)
-        {
-            double sum = 0.0;
-            bool finite = true;
-            for (int c = 0; c < count; ++c)
-            {
-                const double v = g * static_cast<double> (data[c][k]);
-                finite = finite && std::fabs (v) <= std::numeric_limits<double>::max();
-                sum += v * v;
-            }
-            finite = finite && std::fabs (sum) <= std::numeric_limits<double>::max();
-            const double next = (sum * inv - p) * coef + p;
-            p = finite ? dsp::flush (next) : p;
-        }
-        return p;
+        // Without channels the average would divide by zero and poison the power.
+        if (data == nullptr || n <= 0)
+            return;
+        Follower f = begin (n, inputGainDb, driveDb);
+        f.run (data, n, 0, N);
+        f.finish();
     }
 
     void decay (int N);

@@ -38,6 +38,11 @@ inline double flushState (double v)
     const double a = std::fabs (v);
     return (a >= flushBelow && a <= std::numeric_limits<double>::max()) ? v : 0.0;
 }
+// flushState (z) is finiteOrZero (flush (z)), which shares the magnitude test with the flush.
+inline double finiteOrZero (double v)
+{
+    return std::fabs (v) <= std::numeric_limits<double>::max() ? v : 0.0;
+}
 inline double whenPositive (double u, double pos, double neg)
 {
     return u > 0.0 ? pos : neg;
@@ -104,6 +109,10 @@ inline PortablePair flush (PortablePair v)
 inline PortablePair flushState (PortablePair v)
 {
     return {flushState (v.a), flushState (v.b)};
+}
+inline PortablePair finiteOrZero (PortablePair v)
+{
+    return {finiteOrZero (v.a), finiteOrZero (v.b)};
 }
 inline PortablePair whenPositive (PortablePair u, PortablePair pos, PortablePair neg)
 {
@@ -178,6 +187,11 @@ inline Sse2Pair flushState (Sse2Pair x)
     const __m128d a = abs (x).v;
     const __m128d keep = _mm_and_pd (_mm_cmpge_pd (a, _mm_set1_pd (flushBelow)),
                                      _mm_cmple_pd (a, _mm_set1_pd (std::numeric_limits<double>::max())));
+    return {_mm_and_pd (keep, x.v)};
+}
+inline Sse2Pair finiteOrZero (Sse2Pair x)
+{
+    const __m128d keep = _mm_cmple_pd (abs (x).v, _mm_set1_pd (std::numeric_limits<double>::max()));
     return {_mm_and_pd (keep, x.v)};
 }
 inline Sse2Pair whenPositive (Sse2Pair u, Sse2Pair pos, Sse2Pair neg)

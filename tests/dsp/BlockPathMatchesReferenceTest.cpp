@@ -61,8 +61,7 @@ template <typename Engine, typename Meter> struct Chain
             engine.setTargets (s);
             engine.snapToTargets();
         }
-        meter.analyse (io, n, numSamples, static_cast<float> (s.inputGain), static_cast<float> (s.drive));
-        render (engine, io, n, numSamples);
+        render (engine, meter, io, n, numSamples, static_cast<float> (s.inputGain), static_cast<float> (s.drive));
     }
 };
 
@@ -159,15 +158,20 @@ template <typename Sample> void expectSameAsReference (const Case& c, Lanes lane
     fast.prepare (c.config, c.fs, c.engineChannels, s);
     ref.prepare (c.config, c.fs, c.engineChannels, s);
 
-    auto renderFast = [lanes] (ClipperEngine& e, Sample* const* io, int n, int len)
+    // The block path reads the meter's input as it goes; the reference analyses it first.
+    auto renderFast = [lanes] (ClipperEngine& e, HeatMeter& m, Sample* const* io, int n, int len, float in, float drive)
     {
         if (lanes == Lanes::native)
-            processEngineBlock (e, io, n, len);
+            processEngineBlock (e, io, n, len, m, in, drive);
         else
-            block::renderBlock<Sample, lanes::PortablePair> (e, io, n, len);
+            block::renderBlock<Sample, lanes::PortablePair> (e, io, n, len, m, in, drive);
     };
-    auto renderRef = [] (reference::ReferenceClipperEngine& e, Sample* const* io, int n, int len)
-    { reference::processReferenceBlock (e, io, n, len); };
+    auto renderRef = [] (reference::ReferenceClipperEngine& e, reference::ReferenceHeatMeter& m, Sample* const* io,
+                         int n, int len, float in, float drive)
+    {
+        m.analyse (io, n, len, in, drive);
+        reference::processReferenceBlock (e, io, n, len);
+    };
 
     const int sizes[] = {1, 2, 3, 7, 31, 32, 33, 64, 100, 127, 128, 129, 255, 256, 512, 1000, 4096};
     std::uniform_int_distribution<int> sizePick (0, 2 * static_cast<int> (std::size (sizes)) - 1);
