@@ -19,7 +19,6 @@ using namespace lanes;
 // The lane forms, not the scalar helpers of the enclosing namespace.
 using lanes::flush;
 using lanes::flushState;
-using lanes::finiteOrZero;
 
 constexpr int restCapacity = 128;
 
@@ -139,10 +138,12 @@ template <typename V, typename Sample> void writeFrame (Sample* const* out, int 
 {
     if constexpr (Traits<V>::width == 1)
         out[first][k] = static_cast<Sample> (y);
+    else if constexpr (std::is_same_v<Sample, float>)
+        storeFloats (y, &out[0][k], &out[1][k]);
     else
     {
-        out[0][k] = static_cast<Sample> (lane (y, 0));
-        out[1][k] = static_cast<Sample> (lane (y, 1));
+        out[0][k] = lane (y, 0);
+        out[1][k] = lane (y, 1);
     }
 }
 
@@ -179,9 +180,8 @@ template <typename V> struct PoleLanes
         }
         const V z = (x1 * b1 + x * b0) - y1 * a1;
         x1 = flushState (x);
-        const V y = flush (z);
-        y1 = finiteOrZero (y);
-        return y;
+        y1 = flushState (z);
+        return flush (z);
     }
 };
 
@@ -197,7 +197,7 @@ struct NoTap
 
 struct MeterTap
 {
-    HeatMeter::Follower& follower;
+    HeatMeter::Follower follower;
 
     int room (int left) const { return follower.room (left); }
     template <typename V> void add (V x)
@@ -229,10 +229,11 @@ inline bool unitStage (const ClipperStage& c)
 // factor the curve's value is scaled by.
 template <int Variant, bool Unit, typename V, typename Sample, typename In, typename Source, typename Tap>
 void prePass (ClipperEngine& e, In* const* in, int first, int inStart, int len, const Source& src, const Flags& fl,
-              double* args, double* factors, Tap& tap)
+              double* args, double* factors, Tap& outerTap)
 {
     constexpr int w = Traits<V>::width;
     PoleLanes<V> low (e.lowCut, first);
+    Tap tap = outerTap; // a local, so that the follower's state stays in registers
     const V gain = broadcast<V> (e.clipper.gain);
     const V level = broadcast<V> (e.clipper.level);
     auto byLevel = [level] (V u) { return Unit ? u : u / level; };
@@ -273,6 +274,7 @@ void prePass (ClipperEngine& e, In* const* in, int first, int inStart, int len, 
         tap.endOfSegment();
     }
     low.save (e.lowCut, first);
+    outerTap = tap;
 }
 
 // The curve's magnitude for every argument, with nothing else in the loop.
@@ -304,7 +306,8 @@ template <typename V> struct OutputLanes
         scatter (s2, e.shelf, first, &HighShelf::s2);
     }
 
-    // ClipperEngine::processOutput from the dry input x and the wet value w.
+    // ClipperEngine::processOutput from the dry input x and the wet value w, before the
+    // rounding to Sample.
     template <typename Sample, typename C> V run (const ClipperEngine& e, V x, V w, const C& c, const Flags& fl)
     {
         V dry;
@@ -333,7 +336,8 @@ template <typename V> struct OutputLanes
             s1 = flushState ((m * lift<V> (c.shelf.b1) - y * lift<V> (c.shelf.a1)) + s2);
             s2 = flushState (m * lift<V> (c.shelf.b2) - y * lift<V> (c.shelf.a2));
         }
-        return narrow<Sample> (narrow<Sample> (y) * lift<V> (c.outputGain));
+        // Rounded to Sample where it is stored, once.
+        return narrow<Sample> (y) * lift<V> (c.outputGain);
     }
 };
 
@@ -510,20 +514,21 @@ inline Flags restFlags (const ClipperEngine& e, int ch)
 // Without a meter.
 struct NoMeter
 {
+    NoTap none;
     template <typename Sample> void run (Sample* const*, int, int, int) {}
-    NoTap tap() { return {}; }
+    NoTap& tap() { return none; }
 };
 
 // With the meter's follower: inside the pre-pass where that sees every channel, else over the
 // stretch on its own before the engine writes it.
 struct Metered
 {
-    HeatMeter::Follower& follower;
+    MeterTap state;
     template <typename Sample> void run (Sample* const* io, int n, int start, int len)
     {
-        follower.run (io, n, start, len);
+        state.follower.run (io, n, start, len);
     }
-    MeterTap tap() { return {follower}; }
+    MeterTap& tap() { return state; }
 };
 
 template <typename Sample, typename Pair, typename Meter>
@@ -551,7 +556,7 @@ void renderRest (ClipperEngine& e, Sample* const* io, int n, int start, int len,
         if (pairable)
         {
             const Flags fl{fl0.lowBypassed, fl0.clipBypassed, fl0.outBypassed, fl0.shelfIdle && fl1.shelfIdle};
-            auto tap = meter.tap();
+            auto& tap = meter.tap();
             runSeparate<Pair, Sample> (e, io, 0, start, len, FixedSource<Pair>{laneCoefs<Pair> (v0, v1)}, fl, tap);
             return;
         }
@@ -560,7 +565,7 @@ void renderRest (ClipperEngine& e, Sample* const* io, int n, int start, int len,
         runSeparate<double, Sample> (e, io, 1, start, len, FixedSource<double>{laneCoefs<double> (v1, v1)}, fl1, none);
         return;
     }
-    auto tap = meter.tap();
+    auto& tap = meter.tap();
     runSeparate<double, Sample> (e, io, 0, start, len, FixedSource<double>{laneCoefs<double> (v0, v0)}, fl0, tap);
 }
 
@@ -588,7 +593,7 @@ void renderMoving (ClipperEngine& e, Sample* const* io, int n, int start, int le
     NoTap none;
     if (n == 1)
     {
-        auto tap = meter.tap();
+        auto& tap = meter.tap();
         runSeparate<double, Sample> (e, io, 0, start, len, s0, fl0, tap);
         return;
     }
@@ -609,7 +614,7 @@ void renderMoving (ClipperEngine& e, Sample* const* io, int n, int start, int le
     }
     if (frames1 == frames && e.dc[0].mode == e.dc[1].mode)
     {
-        auto tap = meter.tap();
+        auto& tap = meter.tap();
         runSeparate<Pair, Sample> (e, io, 0, start, len, ChunkSource<Pair>{frames}, fl0, tap);
         return;
     }
@@ -659,9 +664,8 @@ template <typename Sample, typename Pair>
 void renderBlock (ClipperEngine& e, Sample* const* io, int n, int numSamples, HeatMeter& meter, float inputGainDb,
                   float driveDb)
 {
-    HeatMeter::Follower follower = meter.begin (n, inputGainDb, driveDb);
-    Metered metered{follower};
+    Metered metered{{meter.begin (n, inputGainDb, driveDb)}};
     renderBlock<Sample, Pair> (e, io, n, numSamples, metered);
-    follower.finish();
+    metered.state.follower.finish();
 }
 } // namespace hvn::dsp::block

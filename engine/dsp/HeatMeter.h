@@ -39,10 +39,11 @@ struct HeatMeter
 
     // The power follower sample by sample, with the chunk updates where analyse makes them, for
     // a caller that reads the input anyway. It keeps the power in itself rather than in the
-    // meter: the input could alias the meter, which would send it through memory every sample.
+    // meter, and a copy of it in a local stays in registers: the input could alias the meter,
+    // which would send the power through memory every sample.
     struct Follower
     {
-        HeatMeter& meter;
+        HeatMeter* meter;
         double g, inv, coef, p;
         int fill = 0;
 
@@ -69,8 +70,8 @@ struct HeatMeter
         {
             if (fill == 0)
                 return;
-            meter.power = p;
-            meter.chunkUpdate (fill);
+            meter->power = p;
+            meter->chunkUpdate (fill);
             fill = 0;
         }
 
@@ -102,7 +103,7 @@ struct HeatMeter
         d = d / 50.0;
         d = d < 0.0 ? 0.0 : (d > 1.0 ? 1.0 : d);
         driveScale = d * 0.65 + 0.35;
-        return {*this, std::pow (10.0, i / 20.0), 1.0 / n, powerCoef, power};
+        return {this, std::pow (10.0, i / 20.0), 1.0 / n, powerCoef, power};
     }
 
     template <typename Sample> void analyse (const Sample* const* data, int n, int N, float inputGainDb, float driveDb)

@@ -38,11 +38,6 @@ inline double flushState (double v)
     const double a = std::fabs (v);
     return (a >= flushBelow && a <= std::numeric_limits<double>::max()) ? v : 0.0;
 }
-// flushState (z) is finiteOrZero (flush (z)), which shares the magnitude test with the flush.
-inline double finiteOrZero (double v)
-{
-    return std::fabs (v) <= std::numeric_limits<double>::max() ? v : 0.0;
-}
 inline double whenPositive (double u, double pos, double neg)
 {
     return u > 0.0 ? pos : neg;
@@ -110,10 +105,6 @@ inline PortablePair flushState (PortablePair v)
 {
     return {flushState (v.a), flushState (v.b)};
 }
-inline PortablePair finiteOrZero (PortablePair v)
-{
-    return {finiteOrZero (v.a), finiteOrZero (v.b)};
-}
 inline PortablePair whenPositive (PortablePair u, PortablePair pos, PortablePair neg)
 {
     return {whenPositive (u.a, pos.a, neg.a), whenPositive (u.b, pos.b, neg.b)};
@@ -136,6 +127,12 @@ inline PortablePair toFloat (PortablePair v)
 inline double lane (PortablePair v, int i)
 {
     return v.lane (i);
+}
+// The lanes rounded to single precision, into two channels.
+inline void storeFloats (PortablePair v, float* lane0, float* lane1)
+{
+    *lane0 = static_cast<float> (v.a);
+    *lane1 = static_cast<float> (v.b);
 }
 
 #if defined(__SSE2__)
@@ -189,11 +186,6 @@ inline Sse2Pair flushState (Sse2Pair x)
                                      _mm_cmple_pd (a, _mm_set1_pd (std::numeric_limits<double>::max())));
     return {_mm_and_pd (keep, x.v)};
 }
-inline Sse2Pair finiteOrZero (Sse2Pair x)
-{
-    const __m128d keep = _mm_cmple_pd (abs (x).v, _mm_set1_pd (std::numeric_limits<double>::max()));
-    return {_mm_and_pd (keep, x.v)};
-}
 inline Sse2Pair whenPositive (Sse2Pair u, Sse2Pair pos, Sse2Pair neg)
 {
     const __m128d up = _mm_cmpgt_pd (u.v, _mm_setzero_pd());
@@ -215,6 +207,12 @@ inline Sse2Pair toFloat (Sse2Pair x)
 inline double lane (Sse2Pair v, int i)
 {
     return v.lane (i);
+}
+inline void storeFloats (Sse2Pair v, float* lane0, float* lane1)
+{
+    const __m128 f = _mm_cvtpd_ps (v.v);
+    _mm_store_ss (lane0, f);
+    _mm_store_ss (lane1, _mm_shuffle_ps (f, f, 1));
 }
 
 using NativePair = Sse2Pair;
