@@ -326,17 +326,13 @@ template <typename V> struct OutputLanes
         const V m = narrow<Sample> (pole.tick (narrow<Sample> (w * lift<V> (c.wet) + dry * lift<V> (c.dry)),
                                                lift<V> (c.outHighCut.b0), lift<V> (c.outHighCut.b1),
                                                lift<V> (c.outHighCut.a1), fl.outBypassed));
-        V y;
-        // Idle, b0 is 1 and s1 is +0: m * 1 + 0 is m + 0 (which makes -0 into +0).
+        // Idle, b0 is 1 and s1 is +0: m * 1 + 0 is m + 0 (which makes -0 into +0), and as m is
+        // already a Sample, so is m + 0. The result is rounded to Sample where it is stored.
         if (fl.shelfIdle)
-            y = m + broadcast<V> (0.0);
-        else
-        {
-            y = m * lift<V> (c.shelf.b0) + s1;
-            s1 = flushState ((m * lift<V> (c.shelf.b1) - y * lift<V> (c.shelf.a1)) + s2);
-            s2 = flushState (m * lift<V> (c.shelf.b2) - y * lift<V> (c.shelf.a2));
-        }
-        // Rounded to Sample where it is stored, once.
+            return (m + broadcast<V> (0.0)) * lift<V> (c.outputGain);
+        const V y = m * lift<V> (c.shelf.b0) + s1;
+        s1 = flushState ((m * lift<V> (c.shelf.b1) - y * lift<V> (c.shelf.a1)) + s2);
+        s2 = flushState (m * lift<V> (c.shelf.b2) - y * lift<V> (c.shelf.a2));
         return narrow<Sample> (y) * lift<V> (c.outputGain);
     }
 };
