@@ -103,10 +103,12 @@ void ClipperEngine::setTargets (const ParamSnapshot& snapshot)
     immediate |= retarget (ramps[rampShelfGain], snapshot.shelfGain);
     immediate |= retarget (ramps[rampSymmetry], snapshot.symmetry);
     immediate |= retarget (ramps[rampMix], snapshot.mix);
-    immediate |= retarget (ramps[rampTone], std::log (clampFrequency (snapshot.tone)));
-    immediate |= retarget (ramps[rampClipFilter], std::log (clampFrequency (snapshot.clipFilter)));
-    immediate |= retarget (ramps[rampLpFilter], std::log (clampFrequency (snapshot.lpFilter)));
-    immediate |= retarget (ramps[rampShelfFreq], std::log (clampFrequency (snapshot.shelfFreq)));
+    auto logOf = [this] (int slot, double hz)
+    { return frequencyLogs[slot].of (clampFrequency (hz), [] (double v) { return std::log (v); }); };
+    immediate |= retarget (ramps[rampTone], logOf (0, snapshot.tone));
+    immediate |= retarget (ramps[rampClipFilter], logOf (1, snapshot.clipFilter));
+    immediate |= retarget (ramps[rampLpFilter], logOf (2, snapshot.lpFilter));
+    immediate |= retarget (ramps[rampShelfFreq], logOf (3, snapshot.shelfFreq));
     // A value taken at once (single-step ramps, an engine never prepared) has to reach the
     // gains and filter designs now: no ramp is moving that would recompute them.
     if (immediate)

@@ -4,6 +4,7 @@
 #include "engine/dsp/DcStage.h"
 #include "engine/dsp/FrameValues.h"
 #include "engine/dsp/HighShelf.h"
+#include "engine/dsp/LastResult.h"
 #include "engine/dsp/ModelTable.h"
 #include "engine/dsp/OnePole.h"
 #include "engine/dsp/ParamRamp.h"
@@ -57,6 +58,8 @@ public:
     double wetDelayState[2] = {0.0, 0.0};
     // Set while a model change has left derived values that the next ramp step recomputes.
     bool derivedStale = true;
+    // The ramps' targets of the four frequencies, as logarithms of the clamped values.
+    LastResult frequencyLogs[4];
 
     void prepare (double newSampleRate, int channels);
     void setTargets (const ParamSnapshot& snapshot);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/Flush.h"
+#include "engine/dsp/LastResult.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,6 +28,8 @@ struct HeatMeter
     // The smoother's factors for a whole chunk, rising and falling, at this rate.
     double riseFactor = smoothingFactor (chunkLength, 0.7, 44100.0);
     double fallFactor = smoothingFactor (chunkLength, 1.4, 44100.0);
+    // The input gain's factor, from its decibels.
+    dsp::LastResult inputGain;
 
     // What is left of a step after len samples: 90 % is covered in `seconds`.
     static double smoothingFactor (int len, double seconds, double rate)
@@ -103,7 +106,8 @@ struct HeatMeter
         d = d / 50.0;
         d = d < 0.0 ? 0.0 : (d > 1.0 ? 1.0 : d);
         driveScale = d * 0.65 + 0.35;
-        return {this, std::pow (10.0, i / 20.0), 1.0 / n, powerCoef, power};
+        const double g = inputGain.of (i, [] (double db) { return std::pow (10.0, db / 20.0); });
+        return {this, g, 1.0 / n, powerCoef, power};
     }
 
     template <typename Sample> void analyse (const Sample* const* data, int n, int N, float inputGainDb, float driveDb)
