@@ -157,17 +157,18 @@ template <typename Sample, typename V> V narrow (V v)
 
 template <typename V> struct PoleLanes
 {
-    V x1, y1;
+    // z1 is the last output before its flush: the state y1 is flushState (z1).
+    V x1, z1;
 
     PoleLanes (const OnePole* r, int first)
-        : x1 (gather<V> (r, first, &OnePole::x1)), y1 (gather<V> (r, first, &OnePole::y1))
+        : x1 (gather<V> (r, first, &OnePole::x1)), z1 (gather<V> (r, first, &OnePole::y1))
     {
     }
 
     void save (OnePole* r, int first) const
     {
         scatter (x1, r, first, &OnePole::x1);
-        scatter (y1, r, first, &OnePole::y1);
+        scatter (flushState (z1), r, first, &OnePole::y1);
     }
 
     // OnePole::process: y1 = flushState (flush (z)) is flushState (z).
@@ -175,12 +176,13 @@ template <typename V> struct PoleLanes
     {
         if (bypassed)
         {
-            x1 = y1 = flushState (x);
+            x1 = flushState (x);
+            z1 = x;
             return x;
         }
-        const V z = (x1 * b1 + x * b0) - y1 * a1;
+        const V z = (x1 * b1 + x * b0) - stateTimes (z1, a1);
         x1 = flushState (x);
-        y1 = flushState (z);
+        z1 = z;
         return flush (z);
     }
 };

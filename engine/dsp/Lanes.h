@@ -38,6 +38,15 @@ inline double flushState (double v)
     const double a = std::fabs (v);
     return (a >= flushBelow && a <= std::numeric_limits<double>::max()) ? v : 0.0;
 }
+// flushState (z) * a, with the product and the test side by side instead of one after the other:
+// a recursive filter's state reaches its next output sooner.
+inline double stateTimes (double z, double a)
+{
+    const double m = std::fabs (z);
+    const double p = z * a;
+    const double zero = 0.0 * a;
+    return (m >= flushBelow && m <= std::numeric_limits<double>::max()) ? p : zero;
+}
 inline double whenPositive (double u, double pos, double neg)
 {
     return u > 0.0 ? pos : neg;
@@ -104,6 +113,10 @@ inline PortablePair flush (PortablePair v)
 inline PortablePair flushState (PortablePair v)
 {
     return {flushState (v.a), flushState (v.b)};
+}
+inline PortablePair stateTimes (PortablePair z, PortablePair a)
+{
+    return {stateTimes (z.a, a.a), stateTimes (z.b, a.b)};
 }
 inline PortablePair whenPositive (PortablePair u, PortablePair pos, PortablePair neg)
 {
@@ -179,12 +192,21 @@ inline Sse2Pair flush (Sse2Pair x)
     const __m128d small = _mm_cmplt_pd (abs (x).v, _mm_set1_pd (flushBelow));
     return {_mm_andnot_pd (small, x.v)};
 }
-inline Sse2Pair flushState (Sse2Pair x)
+inline __m128d keepsState (Sse2Pair x)
 {
     const __m128d a = abs (x).v;
-    const __m128d keep = _mm_and_pd (_mm_cmpge_pd (a, _mm_set1_pd (flushBelow)),
-                                     _mm_cmple_pd (a, _mm_set1_pd (std::numeric_limits<double>::max())));
-    return {_mm_and_pd (keep, x.v)};
+    return _mm_and_pd (_mm_cmpge_pd (a, _mm_set1_pd (flushBelow)),
+                       _mm_cmple_pd (a, _mm_set1_pd (std::numeric_limits<double>::max())));
+}
+inline Sse2Pair flushState (Sse2Pair x)
+{
+    return {_mm_and_pd (keepsState (x), x.v)};
+}
+inline Sse2Pair stateTimes (Sse2Pair z, Sse2Pair a)
+{
+    const __m128d keep = keepsState (z);
+    const __m128d zero = _mm_mul_pd (_mm_setzero_pd(), a.v);
+    return {_mm_or_pd (_mm_and_pd (keep, _mm_mul_pd (z.v, a.v)), _mm_andnot_pd (keep, zero))};
 }
 inline Sse2Pair whenPositive (Sse2Pair u, Sse2Pair pos, Sse2Pair neg)
 {
