@@ -94,17 +94,18 @@ struct Flags
 {
     bool lowBypassed, clipBypassed, outBypassed;
     bool shelfIdle; // unity shelf with zero states: its states stay zero
+    bool unitComp;  // a drive compensation of exactly 1
 };
 
 inline bool sameBranches (const FrameValues& a, const FrameValues& b)
 {
     return a.lowCut.bypassed == b.lowCut.bypassed && a.clipHighCut.bypassed == b.clipHighCut.bypassed &&
-           a.outHighCut.bypassed == b.outHighCut.bypassed;
+           a.outHighCut.bypassed == b.outHighCut.bypassed && (a.driveComp == 1.0) == (b.driveComp == 1.0);
 }
 
 inline Flags flagsOf (const FrameValues& f)
 {
-    return {f.lowCut.bypassed, f.clipHighCut.bypassed, f.outHighCut.bypassed, false};
+    return {f.lowCut.bypassed, f.clipHighCut.bypassed, f.outHighCut.bypassed, false, f.driveComp == 1.0};
 }
 
 template <typename V, typename R> V gather (const R* records, int first, double R::*field)
@@ -220,8 +221,9 @@ template <typename F> inline void withVariant (std::uint8_t variant, F&& f)
     withCode<3> (variant, f);
 }
 
-// The clip stage's gain and level as they are in every model, 1: multiplying or dividing by
-// them gives the same value, so the passes leave them out.
+// The clip stage's gain and level as they are in every model, 1 (and so is the drive
+// compensation of most): multiplying or dividing by them gives the same value, so the passes
+// leave them out.
 inline bool unitStage (const ClipperStage& c)
 {
     return c.gain == 1.0 && c.level == 1.0;
@@ -389,8 +391,10 @@ void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int le
             break;
         }
         v = narrow<Sample> (v);
-        V wet = narrow<Sample> (clip.tick (narrow<Sample> (v * lift<V> (c.driveComp)), lift<V> (c.clipHighCut.b0),
-                                           lift<V> (c.clipHighCut.b1), lift<V> (c.clipHighCut.a1), fl.clipBypassed));
+        // v is a Sample already, and so is v * 1.
+        const V compensated = Unit ? v : narrow<Sample> (v * lift<V> (c.driveComp));
+        V wet = narrow<Sample> (clip.tick (compensated, lift<V> (c.clipHighCut.b0), lift<V> (c.clipHighCut.b1),
+                                           lift<V> (c.clipHighCut.a1), fl.clipBypassed));
         if (delayed)
         {
             const V previous = delay;
@@ -420,13 +424,14 @@ void postPass (ClipperEngine& e, Sample* const* io, int first, int start, int le
         output.save (e, first);
 }
 
-// Calls f with the variant and unitStage as constants.
-template <typename F> inline void withStage (const ClipperStage& stage, F&& f)
+// Calls f with the variant as a constant, and as a second constant whether the stage's gain and
+// level and the drive compensation are all 1 over the stretch.
+template <typename F> inline void withStage (const ClipperStage& stage, const Flags& fl, F&& f)
 {
     withVariant (stage.variant,
                  [&] (auto variant)
                  {
-                     if (unitStage (stage))
+                     if (unitStage (stage) && fl.unitComp)
                          f (variant, std::true_type{});
                      else
                          f (variant, std::false_type{});
@@ -442,7 +447,7 @@ void runSeparate (ClipperEngine& e, Sample* const* io, int first, int start, int
     alignas (16) double args[2 * restCapacity];
     alignas (16) double factors[2 * restCapacity];
     alignas (16) double curve[2 * restCapacity];
-    withStage (e.clipper,
+    withStage (e.clipper, fl,
                [&] (auto variant, auto unit)
                {
                    constexpr int vr = decltype (variant)::value;
@@ -473,7 +478,7 @@ void runLinked (ClipperEngine& e, Sample* const* io, int n, int start, int len, 
     }
     const double* const meanChannel[1] = {mean};
     NoTap none;
-    withStage (e.clipper,
+    withStage (e.clipper, fl0,
                [&] (auto variant, auto unit)
                {
                    constexpr int vr = decltype (variant)::value;
@@ -506,7 +511,8 @@ inline bool shelfIdle (const HighShelf& s)
 
 inline Flags restFlags (const ClipperEngine& e, int ch)
 {
-    return {e.lowCut[ch].bypassed, e.clipHighCut[ch].bypassed, e.outHighCut[ch].bypassed, shelfIdle (e.shelf[ch])};
+    return {e.lowCut[ch].bypassed, e.clipHighCut[ch].bypassed, e.outHighCut[ch].bypassed, shelfIdle (e.shelf[ch]),
+            e.driveComp == 1.0};
 }
 
 // Without a meter.
@@ -553,7 +559,8 @@ void renderRest (ClipperEngine& e, Sample* const* io, int n, int start, int len,
                               fl0.outBypassed == fl1.outBypassed && e.dc[0].mode == e.dc[1].mode;
         if (pairable)
         {
-            const Flags fl{fl0.lowBypassed, fl0.clipBypassed, fl0.outBypassed, fl0.shelfIdle && fl1.shelfIdle};
+            const Flags fl{fl0.lowBypassed, fl0.clipBypassed, fl0.outBypassed, fl0.shelfIdle && fl1.shelfIdle,
+                           fl0.unitComp && fl1.unitComp};
             auto& tap = meter.tap();
             runSeparate<Pair, Sample> (e, io, 0, start, len, FixedSource<Pair>{laneCoefs<Pair> (v0, v1)}, fl, tap);
             return;
