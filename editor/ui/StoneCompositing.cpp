@@ -285,21 +285,29 @@ void blendRowOver (const juce::uint8* src, const juce::uint8* below, juce::uint8
         std::memcpy (&v, pixel, sizeof (v));
         return static_cast<int> (v);
     };
+    const auto opaque = _mm_set1_epi32 (static_cast<int> (0xffu << (8 * juce::PixelARGB::indexA)));
     for (; i + 4 <= count && (i + 3) * 3 + 4 <= room; i += 4)
     {
-        const auto* q = below + i * 3;
-        const auto dst = _mm_set_epi32 (four (q + 9), four (q + 6), four (q + 3), four (q));
         const auto from = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + i * 4));
+        auto result = from;
 
-        const auto half = [&] (__m128i s16, __m128i d16)
+        // Four opaque pixels come out as they are (the pixel below weighs 0): only the disc's
+        // soft edge reads what lies below.
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (_mm_and_si128 (from, opaque), opaque)) != 0xffff)
         {
-            constexpr int a = juce::PixelARGB::indexA;
-            const auto alpha =
-                _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s16, _MM_SHUFFLE (a, a, a, a)), _MM_SHUFFLE (a, a, a, a));
-            return _mm_add_epi16 (s16, _mm_srli_epi16 (_mm_mullo_epi16 (d16, _mm_sub_epi16 (whole, alpha)), 8));
-        };
-        const auto result = _mm_packus_epi16 (half (_mm_unpacklo_epi8 (from, zero), _mm_unpacklo_epi8 (dst, zero)),
-                                              half (_mm_unpackhi_epi8 (from, zero), _mm_unpackhi_epi8 (dst, zero)));
+            const auto* q = below + i * 3;
+            const auto dst = _mm_set_epi32 (four (q + 9), four (q + 6), four (q + 3), four (q));
+
+            const auto half = [&] (__m128i s16, __m128i d16)
+            {
+                constexpr int a = juce::PixelARGB::indexA;
+                const auto alpha =
+                    _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s16, _MM_SHUFFLE (a, a, a, a)), _MM_SHUFFLE (a, a, a, a));
+                return _mm_add_epi16 (s16, _mm_srli_epi16 (_mm_mullo_epi16 (d16, _mm_sub_epi16 (whole, alpha)), 8));
+            };
+            result = _mm_packus_epi16 (half (_mm_unpacklo_epi8 (from, zero), _mm_unpacklo_epi8 (dst, zero)),
+                                       half (_mm_unpackhi_epi8 (from, zero), _mm_unpackhi_epi8 (dst, zero)));
+        }
 
         // The colour bytes of each lane lie in the same order as an RGB pixel's: three of them
         // go out per pixel, the last pixel's without its fourth byte.

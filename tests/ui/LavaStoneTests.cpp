@@ -455,6 +455,54 @@ TEST (LavaStone, ResamplingIsTheSeparableBilinearSumToTheBit)
     }
 }
 
+// Resampled straight over an opaque image, the frame comes out as the renderer draws the
+// resampled image over it, to the bit: soft and solid alpha, and placed partly off the image.
+TEST (LavaStone, ResamplingOverAnImageIsTheRenderersDrawingOfTheResampledOne)
+{
+    juce::Image source (juce::Image::ARGB, 435, 430, true);
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            if ((x - 217) * (x - 217) + (y - 215) * (y - 215) < 151 * 151)
+            {
+                const auto alpha = static_cast<juce::uint8> (x * 13 + y * 7 > 2000 ? 255 : (x * 13 + y * 7) % 256);
+                source.setPixelAt (x, y,
+                                   juce::Colour::fromRGBA (static_cast<juce::uint8> (x * 3),
+                                                           static_cast<juce::uint8> (y * 5),
+                                                           static_cast<juce::uint8> (x ^ y), alpha));
+            }
+    const auto spans = hvn::ui::coveredSpans (source);
+
+    juce::Image under (juce::Image::RGB, 900, 880, false);
+    for (int y = 0; y < under.getHeight(); ++y)
+        for (int x = 0; x < under.getWidth(); ++x)
+            under.setPixelAt (x, y,
+                              juce::Colour (static_cast<juce::uint8> (x * 7 + y), static_cast<juce::uint8> (y * 3),
+                                            static_cast<juce::uint8> (255 - x % 256)));
+
+    hvn::ui::ResampleWorkspace workspace;
+    for (const auto& [size, at] : {std::pair (juce::Point<int> (870, 860), juce::Point<int> (15, 11)),
+                                   std::pair (juce::Point<int> (348, 344), juce::Point<int> (-20, 700)),
+                                   std::pair (juce::Point<int> (870, 860), juce::Point<int> (301, -3))})
+    {
+        SCOPED_TRACE (size.toString() + " at " + at.toString());
+        juce::Image scaled (juce::Image::ARGB, size.x, size.y, false);
+        hvn::ui::resampleBilinear (source, spans, scaled);
+        auto expected = under.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.drawImageAt (scaled, at.x, at.y);
+        }
+
+        auto target = under.createCopy();
+        hvn::ui::resampleOver (source, spans, size, under, at, target, workspace);
+        int wrong = 0;
+        for (int y = 0; y < target.getHeight(); ++y)
+            for (int x = 0; x < target.getWidth(); ++x)
+                wrong += target.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (wrong, 0);
+    }
+}
+
 TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
 {
     juce::Image reused;
