@@ -141,6 +141,15 @@ Canvas::Canvas (HVNClipperProcessor& p)
 
     stone.updateFrames (stone.level());
 
+    // The panels poll their parameters on the stone's ticks while it animates: one timer then
+    // wakes the editor for all three.
+    stone.onTick = [this]
+    {
+        transfer.timerCallback();
+        band.timerCallback();
+    };
+    overlayVisibilityChanged (false);
+
     // Under the stone lies only the plate.
     stone.setBackdrop (
         [this] (juce::Graphics& g)
@@ -281,6 +290,9 @@ ui::AboutInfo Canvas::makeAboutInfo()
 void Canvas::overlayVisibilityChanged (bool shown)
 {
     stone.setFrozen (shown);
+    // A frozen stone does not tick, and the panels show through the overlay.
+    transfer.setOwnPolling (shown);
+    band.setOwnPolling (shown);
 }
 
 float Canvas::smoothedHeat()

@@ -564,6 +564,9 @@ void LavaStone::parentHierarchyChanged()
 
 void LavaStone::timerCallback()
 {
+    if (onTick)
+        onTick();
+
     if (frozen)
     {
         stopTimer();

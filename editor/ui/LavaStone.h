@@ -44,6 +44,8 @@ public:
     void updateFrames (float level);
     void setFrozen (bool shouldBeFrozen);
     void timerCallback() override;
+    // Called at the start of every tick, so that other polling can share the stone's timer.
+    std::function<void()> onTick;
 
     bool isFrozen() const noexcept { return frozen; }
     const juce::Image& getBaseFrame() const noexcept { return baseFrame; }

@@ -205,6 +205,38 @@ TEST (Canvas, PaintsThePlateAndTheVersionFooter)
         });
 }
 
+// While the stone animates the panels poll their parameters on its ticks, not on timers of
+// their own; under the help overlay the stone stands still and they poll on their own again.
+TEST (Canvas, ThePanelsPollOnTheStonesTicksUnlessTheOverlayFreezesIt)
+{
+    withEditor (
+        [] (HVNClipperProcessor& processor, HVNClipperEditor& editor)
+        {
+            auto& canvas = editor.getCanvas();
+            auto& transfer = canvas.getTransfer();
+            auto& band = canvas.getBand();
+            EXPECT_FALSE (transfer.isTimerRunning());
+            EXPECT_FALSE (band.isTimerRunning());
+
+            const auto curve = transfer.getCurvePath();
+            const auto response = band.getResponsePath();
+            hvn::test::setPlain (*processor.parameters.getParameter ("drive"), 12.0f);
+            hvn::test::setPlain (*processor.parameters.getParameter ("tone"), 3000.0f);
+            canvas.getStone().timerCallback();
+            EXPECT_NE (transfer.getCurvePath(), curve) << "the stone's tick refreshed the transfer curve";
+            EXPECT_NE (band.getResponsePath(), response) << "and the band's response";
+
+            canvas.showInfo();
+            EXPECT_TRUE (canvas.getStone().isFrozen());
+            EXPECT_TRUE (transfer.isTimerRunning());
+            EXPECT_TRUE (band.isTimerRunning());
+            canvas.getOverlay().hide();
+            EXPECT_FALSE (canvas.getStone().isFrozen());
+            EXPECT_FALSE (transfer.isTimerRunning());
+            EXPECT_FALSE (band.isTimerRunning());
+        });
+}
+
 // In a window, the stone keeps the plate under it, its halo and its frame as one opaque copy
 // and the canvas leaves that area of the plate out: the window's pixels are those of the
 // layers drawn one over another, to the bit, for a whole repaint and for the stone's square.
