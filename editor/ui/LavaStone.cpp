@@ -72,10 +72,14 @@ const FrameTable& lavaFrameTable()
 const juce::Range<int> shownRows{static_cast<int> (maskCentreY - maskRadius) - 1,
                                  static_cast<int> (std::ceil (maskCentreY + maskRadius)) + 2};
 
+// The same for the columns: the composite reads a frame only within the mask's spans.
+const juce::Range<int> shownColumns{static_cast<int> (maskCentreX - maskRadius) - 1,
+                                    static_cast<int> (std::ceil (maskCentreX + maskRadius)) + 2};
+
 void decodeFrame (int layer, int index, juce::Image& target)
 {
     const auto& entry = lavaFrameTable()[layer][index];
-    decodeJpegInto (entry.data, entry.size, target, shownRows);
+    decodeJpegInto (entry.data, entry.size, target, shownRows, shownColumns);
 }
 
 float overlayOpacity (float lv)

@@ -80,6 +80,21 @@ TEST (LavaStone, OverlayIsDecodedOnlyOnceTheLevelShowsIt)
     EXPECT_EQ (stone.getBaseFrame().getHeight(), 430);
     EXPECT_TRUE (stone.getOverlayFrame().isNull());
 
+    // Only the disc's rows and columns are decoded: there the frame is the whole decode's.
+    {
+        hvn::ui::FrameResource entry;
+        const auto name = "hot_1x_l_" + juce::String (stone.getLoadedFrame()).paddedLeft ('0', 4) + "_jpg";
+        entry.data = BinaryData::getNamedResource (name.toRawUTF8(), entry.size);
+        juce::Image whole;
+        hvn::ui::decodeJpegInto (entry.data, entry.size, whole);
+        int wrong = 0;
+        for (int y = 0; y < 430; ++y)
+            for (int x = 0; x < 435; ++x)
+                if (std::hypot (static_cast<float> (x - 217), static_cast<float> (y - 215)) <= 153.0f)
+                    wrong += stone.getBaseFrame().getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (wrong, 0);
+    }
+
     struct Case
     {
         float level;
@@ -532,24 +547,40 @@ TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
                     << "row " << y;
         }
 
-    // Decoding a band of rows gives the same rows, and black elsewhere.
-    for (const auto& rows : {juce::Range<int> (62, 369), juce::Range<int> (0, 17), juce::Range<int> (400, 1000)})
+    // Decoding a band of rows, and of columns within them, gives the same pixels there (the
+    // columns widened to whole blocks at most), and black elsewhere.
+    const juce::Range<int> allColumns (0, 1 << 20);
+    for (const auto& [rows, columns] :
+         {std::pair (juce::Range<int> (62, 369), allColumns), std::pair (juce::Range<int> (0, 17), allColumns),
+          std::pair (juce::Range<int> (400, 1000), allColumns), std::pair (juce::Range<int> (62, 369), juce::Range<int> (64, 371)),
+          std::pair (juce::Range<int> (0, 430), juce::Range<int> (3, 9)), std::pair (juce::Range<int> (10, 20), juce::Range<int> (430, 900))})
     {
         SCOPED_TRACE (rows.getStart());
+        SCOPED_TRACE (columns.getStart());
         hvn::ui::FrameResource entry;
         entry.data = BinaryData::getNamedResource ("blaze_1x_l_0041_jpg", entry.size);
         juce::Image whole, band;
         hvn::ui::decodeJpegInto (entry.data, entry.size, whole);
-        hvn::ui::decodeJpegInto (entry.data, entry.size, band, rows);
+        hvn::ui::decodeJpegInto (entry.data, entry.size, band, rows, columns);
         ASSERT_EQ (band.getBounds(), whole.getBounds());
         const juce::Image::BitmapData ours (band, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData theirs (whole, juce::Image::BitmapData::readOnly);
-        const std::vector<juce::uint8> black (static_cast<size_t> (ours.width * ours.pixelStride), 0);
+        int wrong = 0, widened = 0;
         for (int y = 0; y < ours.height; ++y)
-            ASSERT_EQ (std::memcmp (ours.getLinePointer (y),
-                                    rows.contains (y) ? theirs.getLinePointer (y) : black.data(), black.size()),
-                       0)
-                << "row " << y;
+            for (int x = 0; x < ours.width; ++x)
+            {
+                const auto* a = ours.getPixelPointer (x, y);
+                const auto* b = theirs.getPixelPointer (x, y);
+                const bool same = std::memcmp (a, b, 3) == 0, black = a[0] == 0 && a[1] == 0 && a[2] == 0;
+                if (rows.contains (y) && columns.contains (x))
+                    wrong += same ? 0 : 1;
+                else if (rows.contains (y) && !black)
+                    widened += same && std::abs (x - columns.clipValue (x)) < 16 ? 0 : 1000;
+                else
+                    wrong += black ? 0 : 1;
+            }
+        EXPECT_EQ (wrong, 0);
+        EXPECT_EQ (widened, 0);
     }
 
     // An image that someone else still holds is left as it is.
