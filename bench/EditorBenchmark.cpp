@@ -89,8 +89,8 @@ void stoneRepaintSameFrame (benchmark::State& state)
 }
 
 // One embedded frame decoded as the stone decodes each layer, into the image it already holds
-// (reader 0), only the rows that the stone's disc reaches (reader 2, as the stone does), and
-// through JUCE's reader into a new image (reader 1) for comparison.
+// (reader 0), only the rows and columns that the stone's disc reaches (reader 2, as the stone
+// does), and through JUCE's reader into a new image (reader 1) for comparison.
 void frameDecode (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -103,7 +103,7 @@ void frameDecode (benchmark::State& state)
         if (state.range (0) == 0)
             hvn::ui::decodeJpegInto (frame.data, frame.size, image);
         else if (state.range (0) == 2)
-            hvn::ui::decodeJpegInto (frame.data, frame.size, image, {62, 369});
+            hvn::ui::decodeJpegInto (frame.data, frame.size, image, {62, 369}, {64, 371});
         else
             image = juce::ImageFileFormat::loadFrom (frame.data, static_cast<size_t> (frame.size));
         benchmark::DoNotOptimize (image.getPixelData());

@@ -4,6 +4,7 @@
 #include "editor/ModelMenu.h"
 #include "editor/ui/Palette.h"
 
+#include <cmath>
 #include <utility>
 
 namespace hvn
@@ -139,6 +140,24 @@ Canvas::Canvas (HVNClipperProcessor& p)
     plateFor (mainDisplayScale());
 
     stone.updateFrames (stone.level());
+
+    // The panels poll their parameters on the stone's ticks while it animates: one timer then
+    // wakes the editor for all three.
+    stone.onTick = [this]
+    {
+        transfer.timerCallback();
+        band.timerCallback();
+    };
+    overlayVisibilityChanged (false);
+
+    // Under the stone lies only the plate.
+    stone.setBackdrop (
+        [this] (juce::Graphics& g)
+        {
+            const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+            g.addTransform (juce::AffineTransform::translation (-getLocalPoint (&stone, juce::Point<float>())));
+            paintPlate (g, scale, {});
+        });
 }
 
 Canvas::~Canvas() = default;
@@ -146,21 +165,52 @@ Canvas::~Canvas() = default;
 void Canvas::paint (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // Where the stone will cover whole pixels with its own copy of the plate, the plate need
+    // not be drawn: only when the plate's pixels are the window's.
+    juce::Rectangle<int> skip;
+    const auto origin = ui::LavaStone::windowPixelOf (*this, {});
+    const auto whole = origin.roundToInt();
+    if (stone.isShowing() && std::abs (origin.x - static_cast<float> (whole.x)) < 1.0f / 512.0f &&
+        std::abs (origin.y - static_cast<float> (whole.y)) < 1.0f / 512.0f &&
+        g.clipRegionIntersects (getLocalArea (&stone, stone.getLocalBounds())))
+    {
+        const auto cover = stone.prepareCover (scale);
+        if (!cover.isEmpty())
+            skip = cover - whole;
+    }
+
+    paintPlate (g, scale, skip);
+
+    const auto style = footerStyle();
+    const auto w = ui::Type::trackedWidth (versionText, style);
+    ui::Type::drawTracked (g, versionText, footerRight - w, footerBaseline, style);
+}
+
+void Canvas::paintOverChildren (juce::Graphics&)
+{
+    stone.endPaint();
+}
+
+void Canvas::paintPlate (juce::Graphics& g, float scale, juce::Rectangle<int> skip)
+{
     const auto& plate = plateFor (scale);
+    if (plate != platePainted)
+    {
+        // A plate decoded late, or another scale's: the stone's copy of it is out of date.
+        platePainted = plate;
+        stone.backdropChanged();
+    }
 
     if (plate.isValid())
     {
         g.setOpacity (1.0f);
-        scaledPlate.draw (g, plate, getLocalBounds(), scale);
+        scaledPlate.draw (g, plate, getLocalBounds(), scale, skip);
     }
     else
     {
         g.fillAll (ui::Palette::page);
     }
-
-    const auto style = footerStyle();
-    const auto w = ui::Type::trackedWidth (versionText, style);
-    ui::Type::drawTracked (g, versionText, footerRight - w, footerBaseline, style);
 }
 
 void Canvas::resized()
@@ -240,6 +290,9 @@ ui::AboutInfo Canvas::makeAboutInfo()
 void Canvas::overlayVisibilityChanged (bool shown)
 {
     stone.setFrozen (shown);
+    // A frozen stone does not tick, and the panels show through the overlay.
+    transfer.setOwnPolling (shown);
+    band.setOwnPolling (shown);
 }
 
 float Canvas::smoothedHeat()

@@ -41,6 +41,7 @@ public:
         ~Canvas() override;
 
         void paint (juce::Graphics& g) override;
+        void paintOverChildren (juce::Graphics& g) override;
         void resized() override;
 
         // Switches the clip model as a menu choice does.
@@ -71,11 +72,14 @@ public:
 
     private:
         void showModelMenu();
+        // The plate, or the page colour without one, leaving out skip (plate pixels).
+        void paintPlate (juce::Graphics& g, float scale, juce::Rectangle<int> skip);
         void overlayVisibilityChanged (bool shown);
 
         HVNClipperProcessor& processor;
         std::shared_ptr<PlateCache> plates;
         ScaledPlate scaledPlate;
+        juce::Image platePainted;
         ui::HeaderBar header;
         ui::TransferCurvePanel transfer;
         ui::BandCurvePanel band;

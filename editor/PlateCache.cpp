@@ -57,7 +57,33 @@ juce::Image& PlateCache::plateFor (float scale, Decoder decodePlate)
     return plate;
 }
 
-void ScaledPlate::draw (juce::Graphics& g, const juce::Image& plate, juce::Rectangle<int> designArea, float pixelScale)
+void ScaledPlate::drawAround (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& whole,
+                              juce::Rectangle<int> skip)
+{
+    if (!skip.intersects (image.getBounds()))
+    {
+        g.drawImageTransformed (image, whole);
+        return;
+    }
+
+    if (piecesOf != image || piecesSkip != skip)
+    {
+        juce::RectangleList<int> rest (image.getBounds());
+        rest.subtract (skip);
+        pieces.clear();
+        for (const auto& r : rest)
+            pieces.push_back ({r.getPosition(), image.getClippedImage (r)});
+        piecesOf = image;
+        piecesSkip = skip;
+    }
+
+    for (const auto& piece : pieces)
+        g.drawImageTransformed (piece.image,
+                                juce::AffineTransform::translation (piece.at.toFloat()).followedBy (whole));
+}
+
+void ScaledPlate::draw (juce::Graphics& g, const juce::Image& plate, juce::Rectangle<int> designArea, float pixelScale,
+                        juce::Rectangle<int> skip)
 {
     const auto stretch = juce::AffineTransform::scale (
                              static_cast<float> (designArea.getWidth()) / static_cast<float> (plate.getWidth()),
@@ -71,7 +97,9 @@ void ScaledPlate::draw (juce::Graphics& g, const juce::Image& plate, juce::Recta
     {
         copy = {};
         source = {};
-        g.drawImageTransformed (plate, stretch);
+        // Pixels are left out only where the plate's pixels are the window's exactly.
+        const auto exact = std::abs (onGrid.mat00 - 1.0f) < 1.0e-6f && std::abs (onGrid.mat11 - 1.0f) < 1.0e-6f;
+        drawAround (g, plate, stretch, exact ? skip : juce::Rectangle<int>());
         return;
     }
 
@@ -87,7 +115,7 @@ void ScaledPlate::draw (juce::Graphics& g, const juce::Image& plate, juce::Recta
         copyScale = pixelScale;
     }
 
-    g.drawImageTransformed (copy, juce::AffineTransform::scale (1.0f / pixelScale));
+    drawAround (g, copy, juce::AffineTransform::scale (1.0f / pixelScale), skip);
 }
 
 } // namespace hvn

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <vector>
 
 namespace hvn
 {
@@ -32,15 +33,31 @@ struct PlateCache
 class ScaledPlate
 {
 public:
-    // Draws plate stretched over the design area, as drawImageTransformed would at this pixel scale.
-    void draw (juce::Graphics& g, const juce::Image& plate, juce::Rectangle<int> designArea, float pixelScale);
+    // Draws plate stretched over the design area, as drawImageTransformed would at this pixel
+    // scale. Where the plate lies on the pixel grid, the pixels of skip (in the plate's pixels
+    // at this scale, its pixel (0, 0) on the design area's origin) are left out.
+    void draw (juce::Graphics& g, const juce::Image& plate, juce::Rectangle<int> designArea, float pixelScale,
+               juce::Rectangle<int> skip = {});
 
     const juce::Image& getCopy() const noexcept { return copy; }
 
 private:
+    void drawAround (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& whole,
+                     juce::Rectangle<int> skip);
+
     juce::Image copy;
     juce::Image source;
     float copyScale = 0.0f;
+
+    // The parts of an image around a skipped area, each with its place in the image.
+    struct Piece
+    {
+        juce::Point<int> at;
+        juce::Image image;
+    };
+    std::vector<Piece> pieces;
+    juce::Image piecesOf;
+    juce::Rectangle<int> piecesSkip;
 };
 
 } // namespace hvn

@@ -61,7 +61,7 @@ BandCurvePanel::BandCurvePanel (juce::AudioProcessorValueTreeState& state, const
     addChildComponent (entry);
 
     refreshResponse (true);
-    startTimer (33);
+    startTimer (pollMs);
 }
 
 BandCurvePanel::~BandCurvePanel()
@@ -110,6 +110,14 @@ void BandCurvePanel::setSampleRate (double rate)
     setUpFilters();
     refreshResponse (true);
     repaint();
+}
+
+void BandCurvePanel::setOwnPolling (bool own)
+{
+    if (!own)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (pollMs);
 }
 
 void BandCurvePanel::timerCallback()

@@ -34,7 +34,12 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    // Polls the parameters and repaints when one moved.
     void timerCallback() override;
+    // Whether the panel polls on its own timer; off while something else calls timerCallback
+    // as often.
+    void setOwnPolling (bool own);
+    static constexpr int pollMs = 33;
 
     void setModel (const hvn::dsp::ModelConfig& modelConfig);
     // A rate not above 0, or within 1 Hz of the present one, changes nothing.

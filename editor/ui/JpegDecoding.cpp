@@ -36,7 +36,7 @@ void decodeJpegInto (const void* data, int size, juce::Image& target)
     decodeJpegInto (data, size, target, {0, std::numeric_limits<int>::max()});
 }
 
-void decodeJpegInto (const void* data, int size, juce::Image& target, juce::Range<int> rows)
+void decodeJpegInto (const void* data, int size, juce::Image& target, juce::Range<int> rows, juce::Range<int> columns)
 {
     const auto* bytes = static_cast<const unsigned char*> (data);
     if (bytes == nullptr || size <= 4 || bytes[0] != 0xff || bytes[1] != 0xd8)
@@ -81,20 +81,39 @@ void decodeJpegInto (const void* data, int size, juce::Image& target, juce::Rang
         lineStride = pixels.lineStride;
     }
 
-    // Rows left out cost only their entropy decoding, not their transform and colours.
+    // Rows and columns left out cost only their entropy decoding, not their transform and
+    // colours. The library widens the columns to whole blocks and decodes those exactly as
+    // a whole decode does.
     const auto wanted = rows.getIntersectionWith ({0, h});
+    auto across = columns.getIntersectionWith ({0, w});
+    if (!wanted.isEmpty() && !across.isEmpty() && across != juce::Range<int> (0, w))
+    {
+        auto x = static_cast<JDIMENSION> (across.getStart()), width = static_cast<JDIMENSION> (across.getLength());
+        jpeg_crop_scanline (&info, &x, &width);
+        across = juce::Range<int>::withStartAndLength (static_cast<int> (x), static_cast<int> (width));
+    }
+
     const auto rowBytes = static_cast<size_t> (lineStride);
     for (int y = 0; y < h; ++y)
-        if (!wanted.contains (y))
-            std::memset (firstRow + static_cast<size_t> (y) * rowBytes, 0, static_cast<size_t> (w * 3));
+    {
+        auto* line = firstRow + static_cast<size_t> (y) * rowBytes;
+        if (!wanted.contains (y) || across.isEmpty())
+        {
+            std::memset (line, 0, static_cast<size_t> (w * 3));
+            continue;
+        }
+        std::memset (line, 0, static_cast<size_t> (across.getStart() * 3));
+        std::memset (line + across.getEnd() * 3, 0, static_cast<size_t> ((w - across.getEnd()) * 3));
+    }
 
-    if (!wanted.isEmpty())
+    if (!wanted.isEmpty() && !across.isEmpty())
     {
         if (wanted.getStart() > 0)
             jpeg_skip_scanlines (&info, static_cast<JDIMENSION> (wanted.getStart()));
         while (info.output_scanline < static_cast<JDIMENSION> (wanted.getEnd()))
         {
-            JSAMPROW row = firstRow + static_cast<size_t> (info.output_scanline) * rowBytes;
+            JSAMPROW row = firstRow + static_cast<size_t> (info.output_scanline) * rowBytes +
+                           static_cast<size_t> (across.getStart() * 3);
             jpeg_read_scanlines (&info, &row, 1);
         }
     }

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <limits>
+
 namespace hvn::ui
 {
 
@@ -9,7 +11,9 @@ namespace hvn::ui
 // else shares them; target is null when the bytes do not decode.
 void decodeJpegInto (const void* data, int size, juce::Image& target);
 
-// The same, decoding only the rows within rows; the image's other rows are black.
-void decodeJpegInto (const void* data, int size, juce::Image& target, juce::Range<int> rows);
+// The same, decoding only the rows within rows and, of those, the columns within columns
+// (widened to the JPEG's blocks); the image's other pixels are black.
+void decodeJpegInto (const void* data, int size, juce::Image& target, juce::Range<int> rows,
+                     juce::Range<int> columns = {0, std::numeric_limits<int>::max()});
 
 } // namespace hvn::ui

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace hvn::ui
 {
@@ -71,10 +72,14 @@ const FrameTable& lavaFrameTable()
 const juce::Range<int> shownRows{static_cast<int> (maskCentreY - maskRadius) - 1,
                                  static_cast<int> (std::ceil (maskCentreY + maskRadius)) + 2};
 
+// The same for the columns: the composite reads a frame only within the mask's spans.
+const juce::Range<int> shownColumns{static_cast<int> (maskCentreX - maskRadius) - 1,
+                                    static_cast<int> (std::ceil (maskCentreX + maskRadius)) + 2};
+
 void decodeFrame (int layer, int index, juce::Image& target)
 {
     const auto& entry = lavaFrameTable()[layer][index];
-    decodeJpegInto (entry.data, entry.size, target, shownRows);
+    decodeJpegInto (entry.data, entry.size, target, shownRows, shownColumns);
 }
 
 float overlayOpacity (float lv)
@@ -196,20 +201,184 @@ void LavaStone::setFrozen (bool shouldBeFrozen)
     repaint();
 }
 
+void LavaStone::setBackdrop (std::function<void (juce::Graphics&)> paintUnder)
+{
+    paintBackdrop = std::move (paintUnder);
+    backdrop = {};
+    opaqueCopy = {};
+    coverCopy = {};
+    backdropVersion = -1;
+    repaint();
+}
+
+void LavaStone::prepare (float pixelScale)
+{
+    auto& p = prepared;
+    p.valid = true;
+    p.opaque = false;
+    p.cover = {};
+    p.pixelScale = pixelScale;
+    p.s = static_cast<float> (getWidth()) / static_cast<float> (designSize);
+    p.level = level();
+
+    updateFrames (p.level);
+    updateComposite (p.level);
+
+    p.onWindowPixels = frameCornerOnWindowPixel (p.s, pixelScale);
+    p.stops = glowStops (p.level);
+    p.haloCopy = p.onWindowPixels && haloReady (p.stops, p.s, pixelScale);
+}
+
+juce::Rectangle<int> LavaStone::prepareCover (float pixelScale)
+{
+    prepare (pixelScale);
+
+    if (paintBackdrop && prepared.haloCopy && composite.isValid() && isShowing() &&
+        !scaledSize (prepared.s, pixelScale).isOrigin())
+    {
+        prepared.cover = updateOpaqueCopy();
+        prepared.opaque = !prepared.cover.isEmpty();
+    }
+    return prepared.cover;
+}
+
 void LavaStone::paint (juce::Graphics& g)
 {
-    const float s = static_cast<float> (getWidth()) / static_cast<float> (designSize);
-    const float lv = level();
-
-    updateFrames (lv);
-    updateComposite (lv);
-
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto onWindowPixels = frameCornerOnWindowPixel (s, pixelScale);
-    paintGlow (g, lv, s, onWindowPixels);
+    if (!prepared.valid || prepared.pixelScale != pixelScale)
+        prepare (pixelScale);
+    prepared.valid = false;
+
+    const auto& p = prepared;
+    drewOpaqueCopy = p.opaque;
+    if (p.opaque)
+    {
+        // Whole pixels inside the stone's bounds only, so no pixel is drawn in part.
+        const auto at = coverArea.getPosition() - halo.origin;
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (coverCopy, juce::AffineTransform::translation (at.toFloat())
+                                               .scaled (1.0f / pixelScale)
+                                               .translated (frameX * p.s, frameY * p.s));
+        return;
+    }
+
+    paintGlow (g, p.s, p.haloCopy);
 
     if (composite.isValid())
-        paintComposite (g, s, onWindowPixels);
+        paintComposite (g, p.s, p.onWindowPixels);
+}
+
+juce::Point<float> LavaStone::windowPixelOf (const juce::Component& c, juce::Point<float> p)
+{
+    auto* peer = c.getPeer();
+    if (peer == nullptr)
+        return p;
+
+    auto& window = peer->getComponent();
+    return window.getLocalPoint (&c, p) * (static_cast<float> (peer->getPlatformScaleFactor()) *
+                                           window.getDesktopScaleFactor());
+}
+
+juce::Rectangle<int> LavaStone::updateOpaqueCopy()
+{
+    const auto s = prepared.s;
+    const auto size = halo.image.getBounds();
+
+    if (backdrop.isNull() || backdrop.getBounds() != size || backdropVersion != 0 || backdropHalo != haloVersion)
+    {
+        if (backdrop.getBounds() != size)
+            backdrop = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), true);
+        juce::Graphics bg (backdrop);
+        {
+            const juce::Graphics::ScopedSaveState saved (bg);
+            bg.addTransform (juce::AffineTransform::translation (-frameX * s, -frameY * s)
+                                 .scaled (prepared.pixelScale)
+                                 .translated (halo.origin.toFloat()));
+            paintBackdrop (bg);
+        }
+        bg.setOpacity (1.0f);
+        bg.drawImageAt (halo.image, 0, 0);
+        backdropVersion = 0;
+        backdropHalo = haloVersion;
+        opaqueVersion = -1;
+    }
+
+    if (opaqueCopy.getBounds() != size)
+    {
+        opaqueCopy = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
+        coverCopy = {};
+        opaqueVersion = -1;
+    }
+
+    if (opaqueVersion != compositeVersion)
+    {
+        // Where the frame has no pixels the copy is the backdrop, from the last full copy on.
+        if (opaqueVersion == -1)
+        {
+            const juce::Image::BitmapData from (backdrop, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData to (opaqueCopy, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < from.height; ++y)
+                std::memcpy (to.getLinePointer (y), from.getLinePointer (y),
+                             static_cast<size_t> (from.width * from.pixelStride));
+        }
+        // Resampled straight over the backdrop: no copy at the window's pixels in between.
+        scaledComposite = {};
+        resampleOver (composite, maskSpans, scaledSize (s, prepared.pixelScale), backdrop, halo.origin, opaqueCopy,
+                      resampling);
+        opaqueVersion = compositeVersion;
+    }
+
+    // The whole window pixels inside the stone's bounds that the copy reaches.
+    constexpr float tolerance = 1.0f / 512.0f;
+    const auto topLeft = windowPixelOf (*this, {});
+    const auto bottomRight =
+        windowPixelOf (*this, {static_cast<float> (getWidth()), static_cast<float> (getHeight())});
+    const auto corner = windowPixelOf (*this, {frameX * s, frameY * s}).roundToInt();
+    const auto inside = juce::Rectangle<int>::leftTopRightBottom (
+        static_cast<int> (std::ceil (topLeft.x - tolerance)), static_cast<int> (std::ceil (topLeft.y - tolerance)),
+        static_cast<int> (std::floor (bottomRight.x + tolerance)),
+        static_cast<int> (std::floor (bottomRight.y + tolerance)));
+    const auto cover = inside.getIntersection (size + (corner - halo.origin));
+    if (cover.isEmpty())
+        return {};
+
+    const auto area = cover - (corner - halo.origin);
+    if (coverCopy.isNull() || area != coverArea)
+    {
+        coverCopy = opaqueCopy.getClippedImage (area);
+        coverArea = area;
+    }
+    return cover;
+}
+
+juce::Point<int> LavaStone::scaledSize (float s, float pixelScale)
+{
+    const auto w = juce::roundToInt (frameW * s * pixelScale);
+    const auto h = juce::roundToInt (frameH * s * pixelScale);
+    if (w < 1 || h < 1 || w > 4 * maskWidth || h > 4 * maskHeight)
+        return {};
+    return {w, h};
+}
+
+bool LavaStone::updateScaledComposite (float s, float pixelScale)
+{
+    const auto size = scaledSize (s, pixelScale);
+    if (size.isOrigin())
+    {
+        scaledComposite = {};
+        return false;
+    }
+
+    const auto w = size.x, h = size.y;
+    const bool resized = scaledComposite.isNull() || scaledComposite.getWidth() != w || scaledComposite.getHeight() != h;
+    if (resized || scaledVersion != compositeVersion)
+    {
+        if (resized)
+            scaledComposite = juce::Image (juce::Image::ARGB, w, h, false);
+        resampleBilinear (composite, maskSpans, scaledComposite);
+        scaledVersion = compositeVersion;
+    }
+    return true;
 }
 
 void LavaStone::paintComposite (juce::Graphics& g, float s, bool onWindowPixels)
@@ -218,25 +387,14 @@ void LavaStone::paintComposite (juce::Graphics& g, float s, bool onWindowPixels)
     g.setOpacity (1.0f);
 
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto w = juce::roundToInt (frameW * s * pixelScale);
-    const auto h = juce::roundToInt (frameH * s * pixelScale);
-
-    if (w < 1 || h < 1 || w > 4 * maskWidth || h > 4 * maskHeight || !onWindowPixels)
+    if (!onWindowPixels || !updateScaledComposite (s, pixelScale))
     {
         scaledComposite = {};
         g.drawImage (composite, {frameX * s, frameY * s, frameW * s, frameH * s});
         return;
     }
 
-    if (scaledComposite.isNull() || scaledComposite.getWidth() != w || scaledComposite.getHeight() != h ||
-        scaledVersion != compositeVersion)
-    {
-        if (scaledComposite.isNull() || scaledComposite.getWidth() != w || scaledComposite.getHeight() != h)
-            scaledComposite = juce::Image (juce::Image::ARGB, w, h, false);
-        resampleBilinear (composite, maskSpans, scaledComposite);
-        scaledVersion = compositeVersion;
-    }
-
+    const auto w = scaledComposite.getWidth(), h = scaledComposite.getHeight();
     g.drawImageTransformed (scaledComposite, juce::AffineTransform::scale (frameW * s / static_cast<float> (w),
                                                                            frameH * s / static_cast<float> (h))
                                                  .translated (frameX * s, frameY * s));
@@ -261,25 +419,37 @@ bool LavaStone::frameCornerOnWindowPixel (float s, float pixelScale) const
     return std::abs (windowScale - pixelScale) < 1.0e-3f * pixelScale && onPixel (corner.x) && onPixel (corner.y);
 }
 
-juce::ColourGradient LavaStone::glowGradient (float lv, float s)
+LavaStone::GlowStops LavaStone::glowStops (float lv)
 {
     const float a0 = 0.1f + 0.22f * lv;
-    const float cx = glowCentre * s;
-    juce::ColourGradient glow (glowColour.withAlpha (a0), cx, cx, glowColour.withAlpha (0.0f), cx + glowRadius * s, cx,
-                               true);
-    const float span = glowRadius * s;
-    glow.addColour ((glowFlatRadius * s) / span, glowColour.withAlpha (a0));
+    GlowStops stops;
+    stops[0] = glowColour.withAlpha (a0);
+    stops[1] = glowColour.withAlpha (a0);
     for (int i = 1; i <= 9; ++i)
     {
         const float t = static_cast<float> (i) / 10.0f;
-        const float alpha = (1.0f - 0.3f * t) * (1.0f - t) * (1.0f - t) * a0;
+        stops[static_cast<size_t> (i + 1)] = glowColour.withAlpha ((1.0f - 0.3f * t) * (1.0f - t) * (1.0f - t) * a0);
+    }
+    stops[11] = glowColour.withAlpha (0.0f);
+    return stops;
+}
+
+juce::ColourGradient LavaStone::glowGradient (const GlowStops& stops, float s)
+{
+    const float cx = glowCentre * s;
+    juce::ColourGradient glow (stops[0], cx, cx, stops[11], cx + glowRadius * s, cx, true);
+    const float span = glowRadius * s;
+    glow.addColour ((glowFlatRadius * s) / span, stops[1]);
+    for (int i = 1; i <= 9; ++i)
+    {
+        const float t = static_cast<float> (i) / 10.0f;
         glow.addColour (((glowFlatRadius + (glowRadius - glowFlatRadius) * t) * s) / span,
-                        glowColour.withAlpha (alpha));
+                        stops[static_cast<size_t> (i + 1)]);
     }
     return glow;
 }
 
-void LavaStone::paintGlow (juce::Graphics& g, float lv, float s, bool onWindowPixels)
+void LavaStone::paintGlow (juce::Graphics& g, float s, bool haloCopy)
 {
     const juce::Graphics::ScopedSaveState saved (g);
 
@@ -291,9 +461,8 @@ void LavaStone::paintGlow (juce::Graphics& g, float lv, float s, bool onWindowPi
                 static_cast<int> (std::floor (band.getRight() * s)),
                 static_cast<int> (std::floor (band.getBottom() * s))));
 
-    const auto glow = glowGradient (lv, s);
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (onWindowPixels && haloReady (glow, s, pixelScale))
+    if (haloCopy)
     {
         // Whatever opacity the dial's paint left behind, the copy is drawn as the gradient was.
         g.setOpacity (1.0f);
@@ -303,22 +472,22 @@ void LavaStone::paintGlow (juce::Graphics& g, float lv, float s, bool onWindowPi
         return;
     }
 
-    g.setGradientFill (glow);
+    g.setGradientFill (glowGradient (prepared.stops, s));
     g.fillAll();
 }
 
-bool LavaStone::haloReady (const juce::ColourGradient& glow, float s, float pixelScale)
+bool LavaStone::haloReady (const GlowStops& stops, float s, float pixelScale)
 {
-    const auto sameKey = [&] (const juce::ColourGradient& other)
-    { return other == glow && halo.scale == s && halo.pixelScale == pixelScale; };
-    if (halo.image.isValid() && sameKey (halo.gradient))
+    const auto sameKey = [&] (const GlowStops& other)
+    { return other == stops && halo.scale == s && halo.pixelScale == pixelScale; };
+    if (halo.image.isValid() && sameKey (halo.stops))
         return true;
 
     // A level that moves on at every paint is drawn directly; one that stays for a second
     // paint is rendered once at the window's pixels and copied from then on.
     if (!sameKey (halo.pending))
     {
-        halo.pending = glow;
+        halo.pending = stops;
         halo.image = {};
         halo.scale = s;
         halo.pixelScale = pixelScale;
@@ -337,9 +506,10 @@ bool LavaStone::haloReady (const juce::ColourGradient& glow, float s, float pixe
     hg.addTransform (juce::AffineTransform::translation (-frameX * s, -frameY * s)
                          .scaled (pixelScale)
                          .translated (halo.origin.toFloat()));
-    hg.setGradientFill (glow);
+    hg.setGradientFill (glowGradient (stops, s));
     hg.fillAll();
-    halo.gradient = glow;
+    halo.stops = stops;
+    ++haloVersion;
     return true;
 }
 
@@ -398,6 +568,9 @@ void LavaStone::parentHierarchyChanged()
 
 void LavaStone::timerCallback()
 {
+    if (onTick)
+        onTick();
+
     if (frozen)
     {
         stopTimer();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "editor/ui/StoneCompositing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -41,6 +44,8 @@ public:
     void updateFrames (float level);
     void setFrozen (bool shouldBeFrozen);
     void timerCallback() override;
+    // Called at the start of every tick, so that other polling can share the stone's timer.
+    std::function<void()> onTick;
 
     bool isFrozen() const noexcept { return frozen; }
     const juce::Image& getBaseFrame() const noexcept { return baseFrame; }
@@ -50,6 +55,25 @@ public:
     bool drawsScaledCopy() const noexcept { return scaledComposite.isValid(); }
     // The last paint copied the halo from its rendering at the window's pixels.
     bool drawsHaloCopy() const noexcept { return halo.image.isValid(); }
+    // The last paint drew one opaque copy of the stone over what lies under it.
+    bool drawsOpaqueCopy() const noexcept { return drewOpaqueCopy; }
+
+    // Paints, in the stone's coordinates, what lies under the stone. With it, a stone in a
+    // window can keep what lies under it, its halo and its frame as one opaque copy at the
+    // window's pixels; without it the stone draws its layers over whatever is there.
+    void setBackdrop (std::function<void (juce::Graphics&)> paintUnder);
+    // What the backdrop paints has changed.
+    void backdropChanged() noexcept { backdropVersion = -1; }
+
+    // For the paint of the component under the stone, before it paints: readies this paint's
+    // frame and level and returns the whole window pixels that the stone's paint will cover
+    // with its opaque copy (empty when it will draw its layers), which need not be painted.
+    juce::Rectangle<int> prepareCover (float pixelScale);
+    // Ends a paint that prepareCover began, whether or not the stone was painted in it.
+    void endPaint() noexcept { prepared.valid = false; }
+
+    // A point of a component in the pixels of the window it is shown in.
+    static juce::Point<float> windowPixelOf (const juce::Component& c, juce::Point<float> p);
 
     static constexpr int frameCount = 75;
     static constexpr float framesPerSecond = 30.0f;
@@ -62,14 +86,25 @@ private:
     // The current frame masked to its disc with the bright layer blended in, at the frames'
     // own size: one resampling per paint instead of one per layer and one for the mask.
     void updateComposite (float level);
-    static juce::ColourGradient glowGradient (float level, float s);
-    void paintGlow (juce::Graphics& g, float level, float s, bool onWindowPixels);
+    // The glow's colours for a level, from the centre out: its gradient is a function of
+    // these and the scale alone.
+    using GlowStops = std::array<juce::Colour, 12>;
+    static GlowStops glowStops (float level);
+    static juce::ColourGradient glowGradient (const GlowStops& stops, float s);
+    void paintGlow (juce::Graphics& g, float s, bool haloCopy);
     // True when halo holds the glow rendered at this scale, ready to be copied.
-    bool haloReady (const juce::ColourGradient& glow, float s, float pixelScale);
+    bool haloReady (const GlowStops& stops, float s, float pixelScale);
     // True when the frame's corner falls on a whole pixel of the window, so that a copy of
     // the composite made at the window's pixel scale is copied as it is, not filtered again.
     bool frameCornerOnWindowPixel (float s, float pixelScale) const;
     void paintComposite (juce::Graphics& g, float s, bool onWindowPixels);
+    // The composite's size at the window's pixels; (0, 0) when it is not copied at that size.
+    static juce::Point<int> scaledSize (float s, float pixelScale);
+    // Brings the composite's copy at the window's pixels up to date; false when there is none.
+    bool updateScaledComposite (float s, float pixelScale);
+    void prepare (float pixelScale);
+    // The opaque copy's cover in window pixels when it is up to date; empty otherwise.
+    juce::Rectangle<int> updateOpaqueCopy();
 
     std::function<float()> levelSource;
     juce::Image baseFrame;
@@ -88,10 +123,29 @@ private:
     {
         juce::Image image;
         juce::Point<int> origin;
-        juce::ColourGradient gradient, pending;
+        GlowStops stops, pending;
         float scale = 0.0f, pixelScale = 0.0f;
     } halo;
     int scaledVersion = -1;
+    ResampleWorkspace resampling;
+    int haloVersion = 0;
+
+    // This paint's frame, level and geometry, read once.
+    struct Prepared
+    {
+        bool valid = false, onWindowPixels = false, haloCopy = false, opaque = false;
+        float level = 0.0f, s = 0.0f, pixelScale = 0.0f;
+        GlowStops stops;
+        juce::Rectangle<int> cover; // in window pixels
+    } prepared;
+
+    // What lies under the stone with the halo over it, and the same with the frame over that,
+    // both at the window's pixels with the halo's layout.
+    std::function<void (juce::Graphics&)> paintBackdrop;
+    juce::Image backdrop, opaqueCopy, coverCopy;
+    juce::Rectangle<int> coverArea;
+    int backdropVersion = -1, backdropHalo = -1, opaqueVersion = -1;
+    bool drewOpaqueCopy = false;
     int requestedFrame = -1;
     float requestedLevel = -1.0f;
     bool frozen = false;

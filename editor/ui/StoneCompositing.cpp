@@ -17,13 +17,29 @@ Spans coveredSpans (const juce::Image& image)
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     Spans spans (static_cast<size_t> (data.height), {data.width, -1});
     for (int y = 0; y < data.height; ++y)
+    {
+        auto& span = spans[static_cast<size_t> (y)];
+        if (data.pixelFormat == juce::Image::ARGB)
+        {
+            // From either end to the first pixel with any alpha.
+            const auto* alpha = data.getLinePointer (y) + juce::PixelARGB::indexA;
+            int first = 0, last = data.width - 1;
+            while (first <= last && alpha[first * data.pixelStride] == 0)
+                ++first;
+            while (last >= first && alpha[last * data.pixelStride] == 0)
+                --last;
+            if (first <= last)
+                span = {first, last};
+            continue;
+        }
+
         for (int x = 0; x < data.width; ++x)
             if (data.getPixelColour (x, y).getAlpha() != 0)
             {
-                auto& span = spans[static_cast<size_t> (y)];
                 span.first = std::min (span.first, x);
                 span.second = x;
             }
+    }
     return spans;
 }
 
@@ -125,48 +141,52 @@ void composeFrame (const juce::Image& base, const juce::Image& overlay, int over
     }
 }
 
+namespace
+{
+
 // Sampling at pixel centres with eight-bit weights, as JUCE's renderer does for a scaled image.
-void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Image& target)
+void makeTaps (std::vector<ResampleWorkspace::Tap>& result, int from, int to)
+{
+    result.resize (static_cast<size_t> (to));
+    const auto step = static_cast<double> (from) / static_cast<double> (to);
+    for (int i = 0; i < to; ++i)
+    {
+        const auto hiRes = static_cast<int> (std::floor (((i + 0.5) * step - 0.5) * 256.0));
+        const auto lo = hiRes >> 8;
+        result[static_cast<size_t> (i)] = {juce::jlimit (0, from - 1, lo), juce::jlimit (0, from - 1, lo + 1),
+                                           static_cast<juce::uint32> (hiRes & 255)};
+    }
+}
+
+// Separable: each source row is blended across first, then two such rows down, both in 16-bit
+// lanes (each product stays below 65536), rounding after each pass. Only columns whose taps
+// reach a covered pixel of the row are computed. Hands each target row's computed columns
+// [begin, end), four bytes a pixel indexed from column 0, to row (y, begin, end, pixels).
+template <typename Row>
+void resampleRows (const juce::Image& source, const Spans& spans, int targetWidth, int targetHeight,
+                   ResampleWorkspace& ws, Row&& row)
 {
     const juce::Image::BitmapData src (source, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData dst (target, juce::Image::BitmapData::writeOnly);
+    const auto width = static_cast<size_t> (targetWidth);
 
-    struct Tap
+    if (ws.from != juce::Point<int> (src.width, src.height) || ws.to != juce::Point<int> (targetWidth, targetHeight))
     {
-        int first, second;
-        juce::uint32 weight; // of the second, out of 256
-    };
-    const auto taps = [] (int from, int to)
-    {
-        std::vector<Tap> result (static_cast<size_t> (to));
-        const auto step = static_cast<double> (from) / static_cast<double> (to);
-        for (int i = 0; i < to; ++i)
+        makeTaps (ws.columns, src.width, targetWidth);
+        makeTaps (ws.rows, src.height, targetHeight);
+        for (auto& a : ws.across)
         {
-            const auto hiRes = static_cast<int> (std::floor (((i + 0.5) * step - 0.5) * 256.0));
-            const auto lo = hiRes >> 8;
-            result[static_cast<size_t> (i)] = {juce::jlimit (0, from - 1, lo), juce::jlimit (0, from - 1, lo + 1),
-                                               static_cast<juce::uint32> (hiRes & 255)};
+            a.channels.assign (width * 4, 0);
+            a.begin = a.end = 0;
         }
-        return result;
-    };
-    const auto columns = taps (src.width, dst.width);
-    const auto rows = taps (src.height, dst.height);
+        ws.out.assign (width * 4, 0);
+        ws.from = {src.width, src.height};
+        ws.to = {targetWidth, targetHeight};
+    }
+    for (auto& a : ws.across)
+        a.line = -1;
 
-    // Separable: each source row is blended across first, then two such rows down, both in
-    // 16-bit lanes (each product stays below 65536), rounding after each pass. Only columns
-    // whose taps reach a covered pixel of the row are computed; the rest stay clear.
-    const auto width = static_cast<size_t> (dst.width);
-    struct Across
-    {
-        int line = -1;
-        size_t begin = 0, end = 0; // columns computed; the others are 0
-        std::vector<juce::uint8> channels;
-    };
-    Across across[2];
-    for (auto& a : across)
-        a.channels.assign (width * 4, 0);
-
-    const auto blendAcross = [&] (Across& a, int line)
+    const auto& columns = ws.columns;
+    const auto blendAcross = [&] (ResampleWorkspace::Across& a, int line)
     {
         std::fill (a.channels.begin() + static_cast<std::ptrdiff_t> (a.begin * 4),
                    a.channels.begin() + static_cast<std::ptrdiff_t> (a.end * 4), juce::uint8 (0));
@@ -218,35 +238,193 @@ void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Imag
         }
         a.end = x;
     };
-    const auto rowAcross = [&] (int line) -> const Across&
+    const auto rowAcross = [&] (int line) -> const ResampleWorkspace::Across&
     {
-        for (auto& a : across)
+        for (auto& a : ws.across)
             if (a.line == line)
                 return a;
         // Rows go downwards: the one to replace is the one further up.
-        auto& older = across[0].line < across[1].line ? across[0] : across[1];
+        auto& older = ws.across[0].line < ws.across[1].line ? ws.across[0] : ws.across[1];
         blendAcross (older, line);
         return older;
     };
 
-    for (int y = 0; y < dst.height; ++y)
+    auto* out = ws.out.data();
+    for (int y = 0; y < targetHeight; ++y)
     {
-        const auto& row = rows[static_cast<size_t> (y)];
-        const auto& upper = rowAcross (row.first);
-        const auto& lower = rowAcross (row.second);
-        const auto w1 = static_cast<juce::uint16> (row.weight), w0 = static_cast<juce::uint16> (256 - row.weight);
-        auto* out = dst.getLinePointer (y);
+        const auto& taps = ws.rows[static_cast<size_t> (y)];
+        const auto& upper = rowAcross (taps.first);
+        const auto& lower = rowAcross (taps.second);
+        const auto w1 = static_cast<juce::uint16> (taps.weight), w0 = static_cast<juce::uint16> (256 - taps.weight);
 
         auto begin = std::min (upper.begin, lower.begin), end = std::max (upper.end, lower.end);
         if (end <= begin)
             begin = end = 0;
-        std::fill (out, out + begin * 4, juce::uint8 (0));
-        std::fill (out + end * 4, out + width * 4, juce::uint8 (0));
 
         const auto* u = upper.channels.data();
         const auto* l = lower.channels.data();
         for (size_t i = begin * 4; i < end * 4; ++i)
             out[i] = static_cast<juce::uint8> (static_cast<juce::uint16> (w0 * u[i] + w1 * l[i] + 128) >> 8);
+
+        row (y, static_cast<int> (begin), static_cast<int> (end), out);
+    }
+}
+
+// One row of blendOver: count premultiplied ARGB pixels over as many RGB ones into out (which
+// may be below itself); room is the bytes readable from below on.
+void blendRowOver (const juce::uint8* src, const juce::uint8* below, juce::uint8* out, int count, int room)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes; each RGB pixel is read as four bytes, and the
+    // result written as three.
+    const auto zero = _mm_setzero_si128(), whole = _mm_set1_epi16 (256);
+    const auto four = [] (const juce::uint8* pixel)
+    {
+        juce::uint32 v;
+        std::memcpy (&v, pixel, sizeof (v));
+        return static_cast<int> (v);
+    };
+    const auto opaque = _mm_set1_epi32 (static_cast<int> (0xffu << (8 * juce::PixelARGB::indexA)));
+    for (; i + 4 <= count && (i + 3) * 3 + 4 <= room; i += 4)
+    {
+        const auto from = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + i * 4));
+        auto result = from;
+
+        // Four opaque pixels come out as they are (the pixel below weighs 0): only the disc's
+        // soft edge reads what lies below.
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (_mm_and_si128 (from, opaque), opaque)) != 0xffff)
+        {
+            const auto* q = below + i * 3;
+            const auto dst = _mm_set_epi32 (four (q + 9), four (q + 6), four (q + 3), four (q));
+
+            const auto half = [&] (__m128i s16, __m128i d16)
+            {
+                constexpr int a = juce::PixelARGB::indexA;
+                const auto alpha =
+                    _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s16, _MM_SHUFFLE (a, a, a, a)), _MM_SHUFFLE (a, a, a, a));
+                return _mm_add_epi16 (s16, _mm_srli_epi16 (_mm_mullo_epi16 (d16, _mm_sub_epi16 (whole, alpha)), 8));
+            };
+            result = _mm_packus_epi16 (half (_mm_unpacklo_epi8 (from, zero), _mm_unpacklo_epi8 (dst, zero)),
+                                       half (_mm_unpackhi_epi8 (from, zero), _mm_unpackhi_epi8 (dst, zero)));
+        }
+
+        // The colour bytes of each lane lie in the same order as an RGB pixel's: three of them
+        // go out per pixel, the last pixel's without its fourth byte.
+        static_assert (static_cast<int> (juce::PixelARGB::indexB) == static_cast<int> (juce::PixelRGB::indexB) &&
+                       static_cast<int> (juce::PixelARGB::indexG) == static_cast<int> (juce::PixelRGB::indexG) &&
+                       static_cast<int> (juce::PixelARGB::indexR) == static_cast<int> (juce::PixelRGB::indexR));
+        auto* d = out + i * 3;
+        juce::uint32 p0 = static_cast<juce::uint32> (_mm_cvtsi128_si32 (result));
+        juce::uint32 p1 = static_cast<juce::uint32> (_mm_cvtsi128_si32 (_mm_srli_si128 (result, 4)));
+        juce::uint32 p2 = static_cast<juce::uint32> (_mm_cvtsi128_si32 (_mm_srli_si128 (result, 8)));
+        juce::uint32 p3 = static_cast<juce::uint32> (_mm_cvtsi128_si32 (_mm_srli_si128 (result, 12)));
+        std::memcpy (d, &p0, 4);
+        std::memcpy (d + 3, &p1, 4);
+        std::memcpy (d + 6, &p2, 4);
+        std::memcpy (d + 9, &p3, 3);
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        const auto* s4 = src + i * 4;
+        const auto inverse = 256u - s4[juce::PixelARGB::indexA];
+        const auto* b = below + i * 3;
+        auto* d = out + i * 3;
+        const auto channel = [&] (int rgbIndex, int argbIndex)
+        {
+            const auto v = s4[argbIndex] + ((b[rgbIndex] * inverse) >> 8);
+            d[rgbIndex] = static_cast<juce::uint8> (std::min (v, 255u));
+        };
+        channel (juce::PixelRGB::indexB, juce::PixelARGB::indexB);
+        channel (juce::PixelRGB::indexG, juce::PixelARGB::indexG);
+        channel (juce::PixelRGB::indexR, juce::PixelARGB::indexR);
+    }
+}
+
+bool blendableOver (const juce::Image::BitmapData& u, const juce::Image::BitmapData& t)
+{
+    return u.pixelFormat == juce::Image::RGB && t.pixelFormat == juce::Image::RGB && u.width == t.width &&
+           u.height == t.height;
+}
+
+// Where over's row y, columns [first, last], falls on target: the clipped columns and row.
+bool placeRow (juce::Point<int> at, int y, int first, int last, int width, int height, int& from, int& to)
+{
+    if (at.y + y < 0 || at.y + y >= height || last < first)
+        return false;
+    from = std::max (first, -at.x);
+    to = std::min (last, width - 1 - at.x);
+    return from <= to;
+}
+
+} // namespace
+
+void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Image& target, Spans* computed)
+{
+    const juce::Image::BitmapData dst (target, juce::Image::BitmapData::writeOnly);
+    ResampleWorkspace ws;
+    if (computed != nullptr)
+        computed->assign (static_cast<size_t> (dst.height), {0, -1});
+
+    const auto width = static_cast<size_t> (dst.width);
+    resampleRows (source, spans, dst.width, dst.height, ws,
+                  [&] (int y, int begin, int end, const juce::uint8* pixels)
+                  {
+                      auto* out = dst.getLinePointer (y);
+                      const auto b = static_cast<size_t> (begin), e = static_cast<size_t> (end);
+                      std::fill (out, out + b * 4, juce::uint8 (0));
+                      std::copy (pixels + b * 4, pixels + e * 4, out + b * 4);
+                      std::fill (out + e * 4, out + width * 4, juce::uint8 (0));
+                      if (computed != nullptr)
+                          (*computed)[static_cast<size_t> (y)] = {begin, end - 1};
+                  });
+}
+
+void resampleOver (const juce::Image& source, const Spans& spans, juce::Point<int> size, const juce::Image& under,
+                   juce::Point<int> at, juce::Image& target, ResampleWorkspace& workspace)
+{
+    const juce::Image::BitmapData u (under, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData t (target, juce::Image::BitmapData::readWrite);
+    if (!blendableOver (u, t))
+    {
+        jassertfalse;
+        return;
+    }
+
+    resampleRows (source, spans, size.x, size.y, workspace,
+                  [&] (int y, int begin, int end, const juce::uint8* pixels)
+                  {
+                      int first = 0, last = 0;
+                      if (!placeRow (at, y, begin, end - 1, t.width, t.height, first, last))
+                          return;
+                      const auto offset = (at.x + first) * 3;
+                      blendRowOver (pixels + first * 4, u.getLinePointer (at.y + y) + offset,
+                                    t.getLinePointer (at.y + y) + offset, last - first + 1, u.lineStride - offset);
+                  });
+}
+
+void blendOver (const juce::Image& over, const Spans& spans, const juce::Image& under, juce::Point<int> at,
+                juce::Image& target)
+{
+    const juce::Image::BitmapData o (over, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData u (under, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData t (target, juce::Image::BitmapData::readWrite);
+    if (o.pixelFormat != juce::Image::ARGB || !blendableOver (u, t))
+    {
+        jassertfalse;
+        return;
+    }
+
+    for (int y = 0; y < o.height; ++y)
+    {
+        const auto& span = spans[static_cast<size_t> (y)];
+        int first = 0, last = 0;
+        if (!placeRow (at, y, span.first, span.second, t.width, t.height, first, last))
+            continue;
+        const auto offset = (at.x + first) * 3;
+        blendRowOver (o.getLinePointer (y) + first * 4, u.getLinePointer (at.y + y) + offset,
+                      t.getLinePointer (at.y + y) + offset, last - first + 1, u.lineStride - offset);
     }
 }
 

@@ -24,7 +24,40 @@ void composeStretched (const juce::Image& base, const juce::Image& overlay, floa
                        juce::Image& target);
 
 // Bilinear resampling of a premultiplied ARGB image onto target's size, computing only what
-// the source's covered spans reach.
-void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Image& target);
+// the source's covered spans reach; computed, when given, receives the target's spans that
+// were computed (every other pixel is cleared).
+void resampleBilinear (const juce::Image& source, const Spans& spans, juce::Image& target, Spans* computed = nullptr);
+
+// What resampleOver keeps between calls, so that no call allocates once the sizes stay.
+struct ResampleWorkspace
+{
+    struct Tap
+    {
+        int first, second;
+        juce::uint32 weight; // of the second, out of 256
+    };
+    struct Across
+    {
+        int line = -1;
+        size_t begin = 0, end = 0; // columns computed; the others are 0
+        std::vector<juce::uint8> channels;
+    };
+    juce::Point<int> from, to;
+    std::vector<Tap> columns, rows;
+    Across across[2];
+    std::vector<juce::uint8> out;
+};
+
+// resampleBilinear onto an image of size, blended over under into target as blendOver does,
+// without the resampled image in between: the same pixels to the bit.
+void resampleOver (const juce::Image& source, const Spans& spans, juce::Point<int> size, const juce::Image& under,
+                   juce::Point<int> at, juce::Image& target, ResampleWorkspace& workspace);
+
+// The renderer's blend of a premultiplied ARGB image drawn at full opacity over an opaque
+// one, into an RGB image: target's pixels become under's with over's pixel (0, 0) placed on
+// under's pixel at, along each of over's row spans. target and under are RGB images of the
+// same size; target's other pixels are left as they are.
+void blendOver (const juce::Image& over, const Spans& spans, const juce::Image& under, juce::Point<int> at,
+                juce::Image& target);
 
 } // namespace hvn::ui

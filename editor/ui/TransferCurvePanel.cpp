@@ -53,7 +53,7 @@ TransferCurvePanel::TransferCurvePanel (juce::AudioProcessorValueTreeState& stat
     addChildComponent (entry);
 
     refreshCurve (true);
-    startTimer (33);
+    startTimer (pollMs);
 }
 
 TransferCurvePanel::~TransferCurvePanel()
@@ -105,6 +105,14 @@ bool TransferCurvePanel::refreshCurve (bool force)
             curvePath.lineTo (px, py);
     }
     return true;
+}
+
+void TransferCurvePanel::setOwnPolling (bool own)
+{
+    if (!own)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (pollMs);
 }
 
 void TransferCurvePanel::timerCallback()

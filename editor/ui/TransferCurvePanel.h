@@ -28,7 +28,12 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    // Polls the parameters and repaints when one moved.
     void timerCallback() override;
+    // Whether the panel polls on its own timer; off while something else calls timerCallback
+    // as often.
+    void setOwnPolling (bool own);
+    static constexpr int pollMs = 33;
 
     void setModel (const hvn::dsp::ModelConfig& modelConfig);
     // Rebuilds the curve when a parameter moved or when forced; says whether it did.

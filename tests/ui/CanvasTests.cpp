@@ -205,4 +205,113 @@ TEST (Canvas, PaintsThePlateAndTheVersionFooter)
         });
 }
 
+// While the stone animates the panels poll their parameters on its ticks, not on timers of
+// their own; under the help overlay the stone stands still and they poll on their own again.
+TEST (Canvas, ThePanelsPollOnTheStonesTicksUnlessTheOverlayFreezesIt)
+{
+    withEditor (
+        [] (HVNClipperProcessor& processor, HVNClipperEditor& editor)
+        {
+            auto& canvas = editor.getCanvas();
+            auto& transfer = canvas.getTransfer();
+            auto& band = canvas.getBand();
+            EXPECT_FALSE (transfer.isTimerRunning());
+            EXPECT_FALSE (band.isTimerRunning());
+
+            const auto curve = transfer.getCurvePath();
+            const auto response = band.getResponsePath();
+            hvn::test::setPlain (*processor.parameters.getParameter ("drive"), 12.0f);
+            hvn::test::setPlain (*processor.parameters.getParameter ("tone"), 3000.0f);
+            canvas.getStone().timerCallback();
+            EXPECT_NE (transfer.getCurvePath(), curve) << "the stone's tick refreshed the transfer curve";
+            EXPECT_NE (band.getResponsePath(), response) << "and the band's response";
+
+            canvas.showInfo();
+            EXPECT_TRUE (canvas.getStone().isFrozen());
+            EXPECT_TRUE (transfer.isTimerRunning());
+            EXPECT_TRUE (band.isTimerRunning());
+            canvas.getOverlay().hide();
+            EXPECT_FALSE (canvas.getStone().isFrozen());
+            EXPECT_FALSE (transfer.isTimerRunning());
+            EXPECT_FALSE (band.isTimerRunning());
+        });
+}
+
+// In a window, the stone keeps the plate under it, its halo and its frame as one opaque copy
+// and the canvas leaves that area of the plate out: the window's pixels are those of the
+// layers drawn one over another, to the bit, for a whole repaint and for the stone's square.
+TEST (Canvas, TheStonesOpaqueCopyPaintsThePixelsOfItsLayers)
+{
+    struct Case
+    {
+        int width;
+        bool copied; // the stone's frame falls on whole window pixels
+    };
+    const Case cases[] = {{860, true}, {2150, true}, {1075, true}, {1000, false}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        withEditor (
+            [&c] (HVNClipperProcessor&, HVNClipperEditor& editor)
+            {
+                editor.addToDesktop (0);
+                editor.setVisible (true);
+                editor.setSize (c.width, juce::roundToInt (c.width / HVNClipperEditor::aspectRatio));
+                auto& stone = editor.getCanvas().getStone();
+                stone.setFrozen (true);
+
+                const auto scale = static_cast<float> (c.width) / 1075.0f;
+                const auto square = juce::Rectangle<float> (383.0f, 146.0f, 308.0f, 308.0f)
+                                        .transformedBy (juce::AffineTransform::scale (scale))
+                                        .getSmallestIntegerContainer()
+                                        .expanded (1);
+                const auto paint = [&editor] (juce::Rectangle<int> area)
+                {
+                    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+                    juce::Graphics g (image);
+                    g.reduceClipRegion (area);
+                    // The second paint finds the level as it was and copies the halo.
+                    editor.paintEntireComponent (g, true);
+                    editor.paintEntireComponent (g, true);
+                    return image;
+                };
+
+                const auto whole = editor.getLocalBounds();
+                // A copy made for an earlier frame is brought up to the one shown.
+                paint (whole);
+                stone.setFrozen (false);
+                juce::Thread::sleep (70);
+                stone.setFrozen (true);
+
+                const auto copiedWhole = paint (whole);
+                EXPECT_EQ (stone.drawsOpaqueCopy(), c.copied);
+                const auto copiedSquare = paint (square);
+                EXPECT_EQ (stone.drawsOpaqueCopy(), c.copied);
+
+                // Without what lies under it, the stone draws its layers over the plate.
+                stone.setBackdrop ({});
+                const auto layeredWhole = paint (whole);
+                EXPECT_FALSE (stone.drawsOpaqueCopy());
+                const auto layeredSquare = paint (square);
+
+                const auto differing = [] (const juce::Image& a, const juce::Image& b)
+                {
+                    int count = 0;
+                    for (int y = 0; y < a.getHeight(); ++y)
+                        for (int x = 0; x < a.getWidth(); ++x)
+                            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+                    return count;
+                };
+                EXPECT_EQ (differing (copiedWhole, layeredWhole), 0);
+                EXPECT_EQ (differing (copiedSquare, layeredSquare), 0);
+                hvn::test::saveForReview (copiedWhole, "canvas_stone_copy_" + juce::String (c.width) + ".png");
+                hvn::test::saveForReview (layeredWhole, "canvas_stone_layers_" + juce::String (c.width) + ".png");
+
+                editor.removeFromDesktop();
+            },
+            [] (HVNClipperProcessor& p) { p.heatLevel = 0.7f; });
+    }
+}
+
 } // namespace

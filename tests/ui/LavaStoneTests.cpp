@@ -80,6 +80,21 @@ TEST (LavaStone, OverlayIsDecodedOnlyOnceTheLevelShowsIt)
     EXPECT_EQ (stone.getBaseFrame().getHeight(), 430);
     EXPECT_TRUE (stone.getOverlayFrame().isNull());
 
+    // Only the disc's rows and columns are decoded: there the frame is the whole decode's.
+    {
+        hvn::ui::FrameResource entry;
+        const auto name = "hot_1x_l_" + juce::String (stone.getLoadedFrame()).paddedLeft ('0', 4) + "_jpg";
+        entry.data = BinaryData::getNamedResource (name.toRawUTF8(), entry.size);
+        juce::Image whole;
+        hvn::ui::decodeJpegInto (entry.data, entry.size, whole);
+        int wrong = 0;
+        for (int y = 0; y < 430; ++y)
+            for (int x = 0; x < 435; ++x)
+                if (std::hypot (static_cast<float> (x - 217), static_cast<float> (y - 215)) <= 153.0f)
+                    wrong += stone.getBaseFrame().getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (wrong, 0);
+    }
+
     struct Case
     {
         float level;
@@ -455,6 +470,54 @@ TEST (LavaStone, ResamplingIsTheSeparableBilinearSumToTheBit)
     }
 }
 
+// Resampled straight over an opaque image, the frame comes out as the renderer draws the
+// resampled image over it, to the bit: soft and solid alpha, and placed partly off the image.
+TEST (LavaStone, ResamplingOverAnImageIsTheRenderersDrawingOfTheResampledOne)
+{
+    juce::Image source (juce::Image::ARGB, 435, 430, true);
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            if ((x - 217) * (x - 217) + (y - 215) * (y - 215) < 151 * 151)
+            {
+                const auto alpha = static_cast<juce::uint8> (x * 13 + y * 7 > 2000 ? 255 : (x * 13 + y * 7) % 256);
+                source.setPixelAt (x, y,
+                                   juce::Colour::fromRGBA (static_cast<juce::uint8> (x * 3),
+                                                           static_cast<juce::uint8> (y * 5),
+                                                           static_cast<juce::uint8> (x ^ y), alpha));
+            }
+    const auto spans = hvn::ui::coveredSpans (source);
+
+    juce::Image under (juce::Image::RGB, 900, 880, false);
+    for (int y = 0; y < under.getHeight(); ++y)
+        for (int x = 0; x < under.getWidth(); ++x)
+            under.setPixelAt (x, y,
+                              juce::Colour (static_cast<juce::uint8> (x * 7 + y), static_cast<juce::uint8> (y * 3),
+                                            static_cast<juce::uint8> (255 - x % 256)));
+
+    hvn::ui::ResampleWorkspace workspace;
+    for (const auto& [size, at] : {std::pair (juce::Point<int> (870, 860), juce::Point<int> (15, 11)),
+                                   std::pair (juce::Point<int> (348, 344), juce::Point<int> (-20, 700)),
+                                   std::pair (juce::Point<int> (870, 860), juce::Point<int> (301, -3))})
+    {
+        SCOPED_TRACE (size.toString() + " at " + at.toString());
+        juce::Image scaled (juce::Image::ARGB, size.x, size.y, false);
+        hvn::ui::resampleBilinear (source, spans, scaled);
+        auto expected = under.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.drawImageAt (scaled, at.x, at.y);
+        }
+
+        auto target = under.createCopy();
+        hvn::ui::resampleOver (source, spans, size, under, at, target, workspace);
+        int wrong = 0;
+        for (int y = 0; y < target.getHeight(); ++y)
+            for (int x = 0; x < target.getWidth(); ++x)
+                wrong += target.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (wrong, 0);
+    }
+}
+
 TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
 {
     juce::Image reused;
@@ -484,24 +547,40 @@ TEST (LavaStone, FramesDecodeToTheSamePixelsAsJucesReaderIntoTheirOwnImage)
                     << "row " << y;
         }
 
-    // Decoding a band of rows gives the same rows, and black elsewhere.
-    for (const auto& rows : {juce::Range<int> (62, 369), juce::Range<int> (0, 17), juce::Range<int> (400, 1000)})
+    // Decoding a band of rows, and of columns within them, gives the same pixels there (the
+    // columns widened to whole blocks at most), and black elsewhere.
+    const juce::Range<int> allColumns (0, 1 << 20);
+    for (const auto& [rows, columns] :
+         {std::pair (juce::Range<int> (62, 369), allColumns), std::pair (juce::Range<int> (0, 17), allColumns),
+          std::pair (juce::Range<int> (400, 1000), allColumns), std::pair (juce::Range<int> (62, 369), juce::Range<int> (64, 371)),
+          std::pair (juce::Range<int> (0, 430), juce::Range<int> (3, 9)), std::pair (juce::Range<int> (10, 20), juce::Range<int> (430, 900))})
     {
         SCOPED_TRACE (rows.getStart());
+        SCOPED_TRACE (columns.getStart());
         hvn::ui::FrameResource entry;
         entry.data = BinaryData::getNamedResource ("blaze_1x_l_0041_jpg", entry.size);
         juce::Image whole, band;
         hvn::ui::decodeJpegInto (entry.data, entry.size, whole);
-        hvn::ui::decodeJpegInto (entry.data, entry.size, band, rows);
+        hvn::ui::decodeJpegInto (entry.data, entry.size, band, rows, columns);
         ASSERT_EQ (band.getBounds(), whole.getBounds());
         const juce::Image::BitmapData ours (band, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData theirs (whole, juce::Image::BitmapData::readOnly);
-        const std::vector<juce::uint8> black (static_cast<size_t> (ours.width * ours.pixelStride), 0);
+        int wrong = 0, widened = 0;
         for (int y = 0; y < ours.height; ++y)
-            ASSERT_EQ (std::memcmp (ours.getLinePointer (y),
-                                    rows.contains (y) ? theirs.getLinePointer (y) : black.data(), black.size()),
-                       0)
-                << "row " << y;
+            for (int x = 0; x < ours.width; ++x)
+            {
+                const auto* a = ours.getPixelPointer (x, y);
+                const auto* b = theirs.getPixelPointer (x, y);
+                const bool same = std::memcmp (a, b, 3) == 0, black = a[0] == 0 && a[1] == 0 && a[2] == 0;
+                if (rows.contains (y) && columns.contains (x))
+                    wrong += same ? 0 : 1;
+                else if (rows.contains (y) && !black)
+                    widened += same && std::abs (x - columns.clipValue (x)) < 16 ? 0 : 1000;
+                else
+                    wrong += black ? 0 : 1;
+            }
+        EXPECT_EQ (wrong, 0);
+        EXPECT_EQ (widened, 0);
     }
 
     // An image that someone else still holds is left as it is.
