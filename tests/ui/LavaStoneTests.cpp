@@ -418,8 +418,8 @@ TEST (LavaStone, CompositeBlendsLikeTheRenderersPixelBlends)
     }
 }
 
-// Down and up: every pixel is the plain separable bilinear sum, rounded after each pass.
-TEST (LavaStone, ResamplingIsTheSeparableBilinearSumToTheBit)
+// A frame-sized disc of varied colours, with soft and solid alpha.
+juce::Image patternedDisc()
 {
     juce::Image source (juce::Image::ARGB, 435, 430, true);
     for (int y = 0; y < source.getHeight(); ++y)
@@ -432,6 +432,13 @@ TEST (LavaStone, ResamplingIsTheSeparableBilinearSumToTheBit)
                                                            static_cast<juce::uint8> (y * 5),
                                                            static_cast<juce::uint8> (x ^ y), alpha));
             }
+    return source;
+}
+
+// Down and up: every pixel is the plain separable bilinear sum, rounded after each pass.
+TEST (LavaStone, ResamplingIsTheSeparableBilinearSumToTheBit)
+{
+    const juce::Image source = patternedDisc();
     const auto spans = hvn::ui::coveredSpans (source);
 
     for (const auto& size : {juce::Point<int> (348, 344), juce::Point<int> (870, 860), juce::Point<int> (217, 215)})
@@ -474,17 +481,7 @@ TEST (LavaStone, ResamplingIsTheSeparableBilinearSumToTheBit)
 // resampled image over it, to the bit: soft and solid alpha, and placed partly off the image.
 TEST (LavaStone, ResamplingOverAnImageIsTheRenderersDrawingOfTheResampledOne)
 {
-    juce::Image source (juce::Image::ARGB, 435, 430, true);
-    for (int y = 0; y < source.getHeight(); ++y)
-        for (int x = 0; x < source.getWidth(); ++x)
-            if ((x - 217) * (x - 217) + (y - 215) * (y - 215) < 151 * 151)
-            {
-                const auto alpha = static_cast<juce::uint8> (x * 13 + y * 7 > 2000 ? 255 : (x * 13 + y * 7) % 256);
-                source.setPixelAt (x, y,
-                                   juce::Colour::fromRGBA (static_cast<juce::uint8> (x * 3),
-                                                           static_cast<juce::uint8> (y * 5),
-                                                           static_cast<juce::uint8> (x ^ y), alpha));
-            }
+    const juce::Image source = patternedDisc();
     const auto spans = hvn::ui::coveredSpans (source);
 
     juce::Image under (juce::Image::RGB, 900, 880, false);
