@@ -14,8 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# libz-mingw-w64-dev ships libz.a beside the import library of zlib1.dll.
-set(ZLIB_USE_STATIC_LIBS ON)
 
 # Large JUCE translation units exceed COFF's default section count.
 set(CMAKE_C_FLAGS_INIT "-Wa,-mbig-obj")

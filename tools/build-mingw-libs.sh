@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds static MinGW-w64 libpng, libjpeg-turbo and expat from Debian's own source packages
 # (apt-get source, checked against the archive's signed indices) into DIR/prefix, taking the
-# newest source version that apt offers. A library is rebuilt only when that version changes.
+# newest source version that apt offers. A library is rebuilt when its version, this script, the
+# toolchain file or the tools change; it reaches the prefix only once its build has succeeded.
 # Usage: build-mingw-libs.sh DIR
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -57,6 +58,21 @@ fetch_source() {
   (cd "$work" && apt-get source -qq --only-source "$package=$version" >"$work.log" 2>&1)
 }
 
+# What a build depends on besides the source version: this script, the toolchain file and the
+# tools it runs. Any change rebuilds every library.
+build_key() {
+  {
+    cat "${BASH_SOURCE[0]}" "$toolchain"
+    x86_64-w64-mingw32-gcc-posix --version | head -n 1
+    x86_64-w64-mingw32-g++-posix --version | head -n 1
+    x86_64-w64-mingw32-ld --version | head -n 1
+    nasm -v
+    cmake --version | head -n 1
+  } | sha256sum | cut -d ' ' -f 1
+}
+
+# Configures, builds and installs one library into the staging root $staged (under DESTDIR, so
+# paths written into its files name the real prefix).
 cmake_build() {
   local source=$1 build=$2
   shift 2
@@ -66,8 +82,20 @@ cmake_build() {
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" "$@" >"$build.log" 2>&1 ||
     { tail -n 40 "$build.log"; return 1; }
   cmake --build "$build" --parallel "$jobs" >>"$build.log" 2>&1 &&
-    cmake --install "$build" >>"$build.log" 2>&1 ||
+    DESTDIR="$staged" cmake --install "$build" >>"$build.log" 2>&1 ||
     { tail -n 40 "$build.log"; return 1; }
+}
+
+# Replaces PACKAGE's files in the prefix with the staged ones: the files of its previous build
+# (listed in its manifest) go first, so nothing of an older version stays behind.
+install_staged() {
+  local package=$1 manifest="$prefix/.files-$1"
+  if [ -f "$manifest" ]; then
+    while IFS= read -r file; do rm -f "$prefix/$file"; done <"$manifest"
+  fi
+  (cd "$staged$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$manifest.new"
+  cp -a "$staged$prefix/." "$prefix/"
+  mv "$manifest.new" "$manifest"
 }
 
 build_libpng() {
@@ -79,12 +107,12 @@ build_libjpeg_turbo() {
   cmake_build "$1" "$dir/build/libjpeg-turbo" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
     -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm
   # JUCE compiles the decoder glue with JPEG_INTERNALS, which reaches for the private header.
-  install -m 644 "$1/jpegint.h" "$prefix/include/"
+  install -m 644 "$1/jpegint.h" "$staged$prefix/include/"
   # JUCE includes jpeglib.h inside its own namespace after <windows.h> and names that namespace's
   # boolean; the Windows jconfig.h skips its typedef once rpcndr.h has declared the same type.
   sed -i '/^#ifndef __RPCNDR_H__/{N;N;s/^#ifndef __RPCNDR_H__[^\n]*\n\(typedef unsigned char boolean;\)\n#endif/\1/}' \
-    "$prefix/include/jconfig.h"
-  grep -qx 'typedef unsigned char boolean;' "$prefix/include/jconfig.h"
+    "$staged$prefix/include/jconfig.h"
+  grep -qx 'typedef unsigned char boolean;' "$staged$prefix/include/jconfig.h"
 }
 
 build_expat() {
@@ -98,6 +126,7 @@ build_expat() {
 
 ensure_deb_src
 mkdir -p "$prefix" "$dir/build"
+key=$(build_key)
 used=()
 for package in libpng1.6 libjpeg-turbo expat; do
   mapfile -t versions < <(source_versions_newest_first "$package")
@@ -106,16 +135,22 @@ for package in libpng1.6 libjpeg-turbo expat; do
   built=$(cat "$stamp" 2>/dev/null || true)
   chosen=""
   for version in "${versions[@]}"; do
-    if [ "$version" = "$built" ]; then chosen=$version; break; fi
+    if [ "$version $key" = "$built" ]; then chosen=$version; break; fi
     if fetch_source "$package" "$version"; then
       echo "Building $package $version for MinGW-w64 from Debian's source package"
       source=$(find "$dir/src/$package" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+      staged="$dir/stage/$package"
+      rm -rf "$staged"
       case $package in
         libpng1.6) build_libpng "$source" ;;
         libjpeg-turbo) build_libjpeg_turbo "$source" ;;
         expat) build_expat "$source" ;;
       esac
-      echo "$version" >"$stamp"
+      # The stamp goes first: an install cut short leaves no stamp, so the next run rebuilds.
+      rm -f "$stamp"
+      install_staged "$package"
+      rm -rf "$staged"
+      echo "$version $key" >"$stamp"
       chosen=$version
       break
     fi
