@@ -123,21 +123,12 @@ bool isXmlWhitespace (char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Restoring a value passes it twice through the parameter's normalised form, which can move it
-// by a rounding step. A value on which that round trip rests restores exactly, so the state
-// saved afterwards loads back to the same value.
+// A value that some position reaches restores exactly, since the range's normalised form maps
+// back onto it. Any other value (a hand-written state) is moved once to the value its
+// normalised form reaches, which restores exactly from then on.
 float settledPlainValue (const juce::RangedAudioParameter& parameter, float value)
 {
-    constexpr int maximumSteps = 8;
-    auto roundTrip = [&] (float v) { return parameter.convertFrom0to1 (parameter.convertTo0to1 (v)); };
-    for (int step = 0; step < maximumSteps; ++step)
-    {
-        const auto next = roundTrip (roundTrip (value));
-        if (next == value)
-            break;
-        value = next;
-    }
-    return value;
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
 }
 
 float defaultPlainValue (const juce::RangedAudioParameter& parameter)
@@ -175,6 +166,21 @@ void settleParameterValues (juce::ValueTree& tree, const juce::AudioProcessorVal
             child.setProperty (valueKey, defaultPlainValue (*parameters.getParameter (id)), nullptr);
             tree.appendChild (child, nullptr);
         }
+    }
+}
+
+// The parameters never hold a value that is not a finite number; should one reach the tree all
+// the same, the default is saved in its place rather than a text no reader takes back.
+void replaceNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idKey ("id"), valueKey ("value");
+
+    for (auto child : tree)
+    {
+        const auto* parameter = parameters.getParameter (child[idKey].toString());
+        if (parameter != nullptr && child.hasProperty (valueKey) &&
+            !std::isfinite (static_cast<double> (child[valueKey])))
+            child.setProperty (valueKey, defaultPlainValue (*parameter), nullptr);
     }
 }
 
@@ -235,6 +241,7 @@ int parseModelNumber (const juce::String& text)
 void HVNClipperProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
+    replaceNonFiniteValues (state, parameters);
     auto xml = state.createXml();
     if (xml == nullptr)
         return;
