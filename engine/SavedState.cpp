@@ -169,18 +169,24 @@ void settleParameterValues (juce::ValueTree& tree, const juce::AudioProcessorVal
     }
 }
 
-// The parameters never hold a value that is not a finite number; should one reach the tree all
-// the same, the default is saved in its place rather than a text no reader takes back.
-void replaceNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+// The tree takes a new number only when it differs from the one it holds by more than a double's
+// epsilon, so a small value can linger in it after the parameter has moved; the values saved are
+// the parameters' own, written over whatever the tree holds. None is ever other than a finite
+// number; should one be all the same, the default is saved rather than a text no reader takes.
+void writeCurrentValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier idKey ("id"), valueKey ("value");
 
     for (auto child : tree)
     {
-        const auto* parameter = parameters.getParameter (child[idKey].toString());
-        if (parameter != nullptr && child.hasProperty (valueKey) &&
-            !std::isfinite (static_cast<double> (child[valueKey])))
-            child.setProperty (valueKey, defaultPlainValue (*parameter), nullptr);
+        const auto id = child[idKey].toString();
+        const auto* parameter = parameters.getParameter (id);
+        if (parameter == nullptr || !child.hasProperty (valueKey))
+            continue;
+
+        const auto value = parameters.getRawParameterValue (id)->load();
+        child.setProperty (valueKey, juce::var(), nullptr);
+        child.setProperty (valueKey, std::isfinite (value) ? value : defaultPlainValue (*parameter), nullptr);
     }
 }
 
@@ -241,7 +247,7 @@ int parseModelNumber (const juce::String& text)
 void HVNClipperProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
-    replaceNonFiniteValues (state, parameters);
+    writeCurrentValues (state, parameters);
     auto xml = state.createXml();
     if (xml == nullptr)
         return;

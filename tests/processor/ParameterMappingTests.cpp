@@ -1,5 +1,6 @@
 #include "engine/HVNClipperProcessor.h"
 #include "engine/ParameterLayout.h"
+#include "tests/processor/FormulaRange.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,6 @@
 
 namespace
 {
-
-// The mappings as they were before the normalised form was chosen to round trip: the
-// logarithmic lambdas and JUCE's plain linear range.
-struct FormulaRange
-{
-    float start, end;
-    bool logarithmic;
-
-    float fromPosition (float p) const
-    {
-        p = juce::jlimit (0.0f, 1.0f, p);
-        if (logarithmic)
-        {
-            const auto v = start * std::pow (end / start, p);
-            return v < start ? start : std::min (v, end);
-        }
-        const juce::NormalisableRange<float> linear (start, end, 0.0f, 1.0f);
-        return linear.snapToLegalValue (linear.convertFrom0to1 (p));
-    }
-
-    float toPosition (float v) const
-    {
-        if (logarithmic)
-            return juce::jlimit (0.0f, 1.0f, std::log (v / start) / std::log (end / start));
-        return juce::NormalisableRange<float> (start, end, 0.0f, 1.0f).convertTo0to1 (v);
-    }
-};
 
 float positionFromBits (std::uint32_t bits)
 {
@@ -67,7 +41,7 @@ struct GridResult
 // Float positions from 0 to 1, every stride-th of them and 1 itself, split across threads.
 // Positions are visited in order, so a value is checked once, where the first position
 // reaching it is met.
-void sweepGrid (const juce::RangedAudioParameter& parameter, const FormulaRange& formula, std::uint32_t stride,
+void sweepGrid (const juce::RangedAudioParameter& parameter, const rig::FormulaRange& formula, std::uint32_t stride,
                 GridResult& result)
 {
     constexpr std::uint32_t one = 0x3f800000u;
@@ -139,7 +113,7 @@ TEST (ParameterMapping, EveryPositionLandsAsBeforeAndItsValueRoundTrips)
             continue;
         seen.emplace_back (range.start, range.end);
 
-        const FormulaRange formula{range.start, range.end, range.start == 20.0f};
+        const auto formula = rig::formulaRangeOf (parameter);
         EXPECT_EQ (range.interval, 0.0f) << id;
         EXPECT_EQ (range.skew, 1.0f) << id;
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rig
+{
+
+// The mappings as they were before the normalised form was chosen to round trip: the
+// logarithmic lambdas and JUCE's plain linear range.
+struct FormulaRange
+{
+    float start, end;
+    bool logarithmic;
+
+    float fromPosition (float p) const
+    {
+        p = juce::jlimit (0.0f, 1.0f, p);
+        if (logarithmic)
+        {
+            const auto v = start * std::pow (end / start, p);
+            return v < start ? start : std::min (v, end);
+        }
+        const juce::NormalisableRange<float> linear (start, end, 0.0f, 1.0f);
+        return linear.snapToLegalValue (linear.convertFrom0to1 (p));
+    }
+
+    float toPosition (float v) const
+    {
+        if (logarithmic)
+            return juce::jlimit (0.0f, 1.0f, std::log (v / start) / std::log (end / start));
+        return juce::NormalisableRange<float> (start, end, 0.0f, 1.0f).convertTo0to1 (v);
+    }
+};
+
+// The frequency ranges are the ones that start at 20 Hz.
+inline FormulaRange formulaRangeOf (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return {range.start, range.end, range.start == 20.0f};
+}
+
+} // namespace rig
