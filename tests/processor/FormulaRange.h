@@ -35,6 +35,12 @@ struct FormulaRange
     }
 };
 
+// The ten ranges in host order.
+inline constexpr FormulaRange formulaRanges[10] = {
+    {-30.0f, 30.0f, false},  {0.0f, 50.0f, false},  {20.0f, 20000.0f, true}, {-100.0f, 100.0f, false},
+    {20.0f, 20000.0f, true}, {0.0f, 100.0f, false}, {20.0f, 20000.0f, true}, {20.0f, 20000.0f, true},
+    {-30.0f, 30.0f, false},  {-30.0f, 30.0f, false}};
+
 // The frequency ranges are the ones that start at 20 Hz.
 inline FormulaRange formulaRangeOf (const juce::RangedAudioParameter& parameter)
 {
