@@ -7,10 +7,11 @@
 namespace hvn
 {
 
-// A float parameter that keeps its value when handed a normalised value that is not a finite
-// number, from a host's automation, a host's edit or our own code; values outside 0..1 are
-// clamped as before. Hosts, the parameter tree and the editor still see a
-// juce::AudioParameterFloat.
+// A float parameter that holds the normalised position it was given, so a host reads back the
+// very position it set even where neighbouring positions land on one value. A position that is
+// not a finite number, from a host's automation, a host's edit or our own code, leaves it as it
+// was; one outside 0..1 is clamped as before. Hosts, the parameter tree and the editor still see
+// a juce::AudioParameterFloat.
 //
 // The value lives here, not in the base class, so its get() and float conversion keep the
 // default: read the value through getValue() or the parameter tree.
@@ -25,7 +26,7 @@ private:
     float getValue() const override;
     void setValue (float newValue) override;
 
-    std::atomic<float> plainValue;
+    std::atomic<float> position;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FiniteFloatParameter)
 };

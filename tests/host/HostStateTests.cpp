@@ -179,14 +179,13 @@ float positionFromBits (std::uint32_t bits)
 
 // Random settings made through the host, saved and reopened in a new instance: the values the
 // host's positions land on are saved, the reopened instance saves the same bytes, renders the
-// same samples, and reads back positions on the same values, which a second reopening keeps.
+// same samples and reads back the very positions the host set, as a second reopening does.
 TEST (HostedPlugin, RandomSettingsReopenToTheBit)
 {
     std::mt19937 rng (60);
     std::uniform_real_distribution<float> even (0.0f, 1.0f);
     std::uniform_int_distribution<std::uint32_t> anyFloat (0, 0x3f800000u);
     const auto input = toneAndNoise (3);
-    int readingsOnAnotherPosition = 0;
 
     for (int s = 0; s < 60; ++s)
     {
@@ -219,12 +218,10 @@ TEST (HostedPlugin, RandomSettingsReopenToTheBit)
             const auto label = b->getParameters()[i]->getName (100) + " at " + juce::String (positions[(size_t)i], 9);
             const auto reading = b->getParameters()[i]->getValue();
             EXPECT_EQ (savedPlainValue (saved, i), formula.fromPosition (positions[(size_t)i])) << label;
-            EXPECT_EQ (formula.fromPosition (reading), formula.fromPosition (positions[(size_t)i])) << label;
+            EXPECT_EQ (reading, positions[(size_t)i]) << label;
             EXPECT_EQ (a->getParameters()[i]->getValue(), reading) << label;
-            readingsOnAnotherPosition += reading != positions[(size_t)i] ? 1 : 0;
         }
     }
-    std::printf ("host readings on another position of the same value: %d of 600\n", readingsOnAnotherPosition);
 }
 
 struct PlayingHead : juce::AudioPlayHead

@@ -498,7 +498,7 @@ bool earlierRestoreMoved (const juce::RangedAudioParameter& parameter, float pos
 }
 
 // Set through the host's path, saved, restored into another instance: the same plain value,
-// the same normalised reading, and the state saved then is the state restored, byte for byte.
+// the very position the host set, and the state saved then is the state restored, byte for byte.
 TEST (SavedState, EveryValueAHostSetsComesBackToTheBit)
 {
     hvn::HVNClipperProcessor a, b;
@@ -531,11 +531,59 @@ TEST (SavedState, EveryValueAHostSetsComesBackToTheBit)
             const auto plain = pa.convertFrom0to1 (columns[i][(size_t)s]);
             EXPECT_TRUE (sameBits (a.rawValues[i]->load(), plain)) << label;
             EXPECT_TRUE (sameBits (b.rawValues[i]->load(), plain)) << label;
+            EXPECT_TRUE (sameBits (pa.getValue(), columns[i][(size_t)s])) << label;
             EXPECT_TRUE (sameBits (pb.getValue(), pa.getValue())) << label;
         }
         EXPECT_EQ (saveState (b), saved) << "state " << s;
     }
     EXPECT_GT (movedBefore, 100);
+}
+
+// A position is saved only beside a value that neighbouring positions share, and read only where
+// it lands on that value; any other is dropped and the value's own position taken.
+TEST (SavedState, PositionsAreSavedWhereTheValueAloneCannotTellAndCheckedWhenRead)
+{
+    hvn::HVNClipperProcessor p;
+    auto& drive = *p.parameters.getParameter ("drive");
+    drive.setValueNotifyingHost (0.5f);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saveState (p).getData(), (int)saveState (p).getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->getChildByAttribute ("id", "drive")->hasAttribute ("normalised"));
+
+    // Two neighbouring positions on one value: the one the formula does not give is written.
+    float shared = 0.7f;
+    while (drive.convertFrom0to1 (std::nextafter (shared, 1.0f)) != drive.convertFrom0to1 (shared))
+        shared = std::nextafter (shared, 1.0f);
+    const auto other =
+        drive.convertTo0to1 (drive.convertFrom0to1 (shared)) == shared ? std::nextafter (shared, 1.0f) : shared;
+    drive.setValueNotifyingHost (other);
+    xml = juce::AudioProcessor::getXmlFromBinary (saveState (p).getData(), (int)saveState (p).getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (static_cast<float> (xml->getChildByAttribute ("id", "drive")->getDoubleAttribute ("normalised")), other);
+
+    const auto value = juce::var (drive.convertFrom0to1 (other)).toString();
+    const auto own = drive.convertTo0to1 (drive.convertFrom0to1 (other));
+    struct Case
+    {
+        juce::String position;
+        float expected;
+    };
+    const Case cases[] = {
+        {juce::var (other).toString(), other},
+        {"nan", own},
+        {"2", own},
+        {"-0.1", own},
+        {"0.5", own},
+        {juce::var (std::nextafter (other, 1.0f) + 1e-3f).toString(), own},
+    };
+    for (const auto& c : cases)
+    {
+        hvn::HVNClipperProcessor q;
+        restore (q, envelope ("<HVNClipper><PARAM id=\"drive\" value=\"" + value + "\" normalised=\"" + c.position +
+                              "\"/></HVNClipper>"));
+        EXPECT_EQ (q.parameters.getParameter ("drive")->getValue(), c.expected) << c.position;
+        EXPECT_EQ (juce::var (q.rawValues[1]->load()).toString(), value) << c.position;
+    }
 }
 
 // What earlier builds saved (the tree's value after the formula's round trip) is a value some
