@@ -12,34 +12,14 @@ KeptValueEcho::KeptValueEcho (juce::AudioProcessor& processorToWatch) : processo
 
 KeptValueEcho::~KeptValueEcho()
 {
-    cancelPendingUpdate();
     processor.removeListener (this);
 }
 
 void KeptValueEcho::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
-    if (std::isfinite (newValue) || parameterIndex < 0 || parameterIndex >= 32)
+    if (std::isfinite (newValue))
         return;
 
-    announceKeptValue (parameterIndex);
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        repeatOnMessageThread.fetch_or (1u << parameterIndex);
-        triggerAsyncUpdate();
-    }
-}
-
-void KeptValueEcho::handleAsyncUpdate()
-{
-    const auto pending = repeatOnMessageThread.exchange (0);
-    for (int i = 0; i < 32; ++i)
-        if ((pending & (1u << i)) != 0)
-            announceKeptValue (i);
-}
-
-void KeptValueEcho::announceKeptValue (int parameterIndex)
-{
     if (auto* parameter = processor.getParameters()[parameterIndex])
     {
         const auto kept = parameter->getValue();

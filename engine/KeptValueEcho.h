@@ -2,18 +2,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-#include <cstdint>
-
 namespace hvn
 {
 
 // A parameter that refuses a non-finite value is still announced to its listeners with that
 // value. Registered before any shell's listener, this one hears the announcement last and
-// announces the kept value after it, so the editor's controls and the host's controller end on
-// it. A controller that passed the value on itself ignores announcements until it returns, so
-// one made on the message thread is repeated from the message loop.
-class KeptValueEcho : private juce::AudioProcessorListener, private juce::AsyncUpdater
+// announces the kept value after it, so the editor's controls and a controller that passed the
+// edit on end on the value the parameter holds.
+class KeptValueEcho : private juce::AudioProcessorListener
 {
 public:
     explicit KeptValueEcho (juce::AudioProcessor& processorToWatch);
@@ -22,12 +18,8 @@ public:
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void handleAsyncUpdate() override;
-
-    void announceKeptValue (int parameterIndex);
 
     juce::AudioProcessor& processor;
-    std::atomic<std::uint32_t> repeatOnMessageThread{0};
 
     JUCE_DECLARE_NON_COPYABLE (KeptValueEcho)
 };

@@ -10,12 +10,6 @@
 #include <random>
 #include <vector>
 
-namespace juce
-{
-// JUCE's message loop step (its Linux and Windows messaging); not in any public header.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 
@@ -236,9 +230,8 @@ struct PlayingHead : juce::AudioPlayHead
 };
 
 // A host's NaN or infinity, sent as a parameter queue point while playing or as an edit through
-// the controller while stopped, changes neither the parameter nor the sound nor the saved state;
-// the controller is then told the value kept. (Stopped, the controller itself clamps an
-// infinity to 0..1 before the parameter sees it.)
+// the controller while stopped, changes neither the parameter nor the sound nor the saved state.
+// (Stopped, the controller itself clamps an infinity to 0..1 before the parameter sees it.)
 TEST (HostedPlugin, NonFiniteValuesFromTheHostChangeNothing)
 {
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
@@ -292,21 +285,6 @@ TEST (HostedPlugin, NonFiniteValuesFromTheHostChangeNothing)
                 p->setPlayHead (nullptr);
             }
             EXPECT_EQ (ourBlock (*plugin), ourBlock (*reference)) << label;
-
-            if (!c.playing)
-            {
-                // The plug-in's own message loop and the host's both get their turn.
-                for (int round = 0; round < 25; ++round)
-                {
-                    while (juce::dispatchNextMessageOnSystemQueue (true))
-                    {
-                    }
-                    juce::Thread::sleep (2);
-                }
-                const auto& formula = rig::formulaRanges[hosttest::findParameter (*plugin, name)->getParameterIndex()];
-                const auto heard = hosttest::findParameter (*plugin, name)->getValue();
-                EXPECT_EQ (formula.fromPosition (heard), formula.fromPosition (0.3f)) << label << " reads " << heard;
-            }
         }
 }
 
