@@ -164,13 +164,6 @@ float savedPlainValue (const juce::MemoryBlock& block, int index)
                             : static_cast<float> (child->getDoubleAttribute ("value"));
 }
 
-float positionFromBits (std::uint32_t bits)
-{
-    float p;
-    std::memcpy (&p, &bits, sizeof p);
-    return p;
-}
-
 // Random settings made through the host, saved and reopened in a new instance: the values the
 // host's positions land on are saved, the reopened instance saves the same bytes, renders the
 // same samples and reads back the very positions the host set, as a second reopening does.
@@ -188,7 +181,7 @@ TEST (HostedPlugin, RandomSettingsReopenToTheBit)
         std::vector<float> positions;
         for (int i = 0; i < 10; ++i)
         {
-            positions.push_back (s % 4 == 3 ? positionFromBits (anyFloat (rng)) : even (rng));
+            positions.push_back (s % 4 == 3 ? rig::positionFromBits (anyFloat (rng)) : even (rng));
             a->getParameters()[i]->setValueNotifyingHost (positions.back());
         }
 

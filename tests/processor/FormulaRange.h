@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace rig
 {
@@ -34,6 +36,15 @@ struct FormulaRange
         return juce::NormalisableRange<float> (start, end, 0.0f, 1.0f).convertTo0to1 (v);
     }
 };
+
+// The position whose float bit pattern this is; the positions 0..1 are the patterns 0 to
+// 0x3f800000, in order.
+inline float positionFromBits (std::uint32_t bits)
+{
+    float p;
+    std::memcpy (&p, &bits, sizeof p);
+    return p;
+}
 
 // The ten ranges in host order.
 inline constexpr FormulaRange formulaRanges[10] = {

@@ -15,13 +15,6 @@
 namespace
 {
 
-float positionFromBits (std::uint32_t bits)
-{
-    float p;
-    std::memcpy (&p, &bits, sizeof p);
-    return p;
-}
-
 struct GridResult
 {
     std::atomic<std::uint64_t> movedPositions{0}, wrongValues{0}, values{0}, notRoundTripping{0}, readingsChanged{0},
@@ -63,7 +56,7 @@ void sweepGrid (const juce::RangedAudioParameter& parameter, const rig::FormulaR
                     if (b % stride != 0 && b != one)
                         continue;
                     const auto bits = static_cast<std::uint32_t> (b);
-                    const auto p = positionFromBits (bits);
+                    const auto p = rig::positionFromBits (bits);
                     const auto v = parameter.convertFrom0to1 (p);
                     if (v != formula.fromPosition (p))
                         result.fail (bits, result.wrongValues);
@@ -121,8 +114,9 @@ TEST (ParameterMapping, EveryPositionLandsAsBeforeAndItsValueRoundTrips)
         sweepGrid (parameter, formula, formula.logarithmic ? 1 : linearStride, result);
 
         const auto first = result.firstFailure.load();
-        const auto where = juce::String (id) + " first failing position " +
-                           (first == 0xffffffffu ? juce::String ("none") : juce::String (positionFromBits (first), 9));
+        const auto where =
+            juce::String (id) + " first failing position " +
+            (first == 0xffffffffu ? juce::String ("none") : juce::String (rig::positionFromBits (first), 9));
         EXPECT_EQ (result.wrongValues.load(), 0u) << where;
         EXPECT_EQ (result.notRoundTripping.load(), 0u) << where;
         EXPECT_EQ (result.readingsChanged.load(), 0u) << where;

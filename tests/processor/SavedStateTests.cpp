@@ -463,13 +463,6 @@ TEST (SavedState, ValuesAreReadAsFiniteNumbersOrTheDefault)
     }
 }
 
-float positionFromBits (std::uint32_t bits)
-{
-    float p;
-    std::memcpy (&p, &bits, sizeof p);
-    return p;
-}
-
 bool sameBits (float a, float b)
 {
     return std::memcmp (&a, &b, sizeof a) == 0;
@@ -481,10 +474,11 @@ std::vector<float> hostPositions (std::mt19937& rng, int count)
 {
     std::uniform_int_distribution<std::uint32_t> anyFloat (0, 0x3f800000u);
     std::uniform_real_distribution<float> even (0.0f, 1.0f);
-    std::vector<float> positions{0.0f,        1.0f,        positionFromBits (1), positionFromBits (0x3f7fffffu),
-                                 0.13111688f, 0.41325614f, 0.18598798f};
+    std::vector<float> positions{
+        0.0f,        1.0f,       rig::positionFromBits (1), rig::positionFromBits (0x3f7fffffu), 0.13111688f,
+        0.41325614f, 0.18598798f};
     while ((int)positions.size() < count)
-        positions.push_back (positions.size() % 2 == 0 ? positionFromBits (anyFloat (rng)) : even (rng));
+        positions.push_back (positions.size() % 2 == 0 ? rig::positionFromBits (anyFloat (rng)) : even (rng));
     return positions;
 }
 
