@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/KeptValueEcho.h"
 #include "engine/dsp/ClipperEngine.h"
 #include "engine/dsp/HeatMeter.h"
 #include "engine/dsp/ParamSnapshot.h"
@@ -78,6 +79,9 @@ private:
     template <typename Sample> void passThroughBypassed (juce::AudioBuffer<Sample>& buffer);
 
     int appliedModel = 1;
+
+    // Constructed last, so it listens before any shell does.
+    KeptValueEcho keptValueEcho{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVNClipperProcessor)
 };

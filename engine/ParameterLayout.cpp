@@ -1,7 +1,10 @@
 #include "engine/ParameterLayout.h"
 
+#include "engine/FiniteFloatParameter.h"
+#include "engine/RoundTripRange.h"
 #include "engine/ValueTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hvn
@@ -9,21 +12,47 @@ namespace hvn
 namespace
 {
 
+float logFromPosition (float rangeStart, float rangeEnd, float x)
+{
+    return rangeStart * std::pow (rangeEnd / rangeStart, x);
+}
+
+float logToPosition (float rangeStart, float rangeEnd, float v)
+{
+    return std::log (v / rangeStart) / std::log (rangeEnd / rangeStart);
+}
+
+float logSnap (float rangeStart, float rangeEnd, float v)
+{
+    return v < rangeStart ? rangeStart : std::min (v, rangeEnd);
+}
+
+// JUCE's own continuous linear mapping and clamp, written out so that the normalised form can
+// be chosen to land back on the value.
+float linearFromPosition (float rangeStart, float rangeEnd, float x)
+{
+    return rangeStart + (rangeEnd - rangeStart) * x;
+}
+
+float linearToPosition (float rangeStart, float rangeEnd, float v)
+{
+    return (v - rangeStart) / (rangeEnd - rangeStart);
+}
+
+float linearSnap (float rangeStart, float rangeEnd, float v)
+{
+    return (v <= rangeStart || rangeEnd <= rangeStart) ? rangeStart : (v >= rangeEnd ? rangeEnd : v);
+}
+
 // Logarithmic frequency mapping, computed in single precision like the host-facing range.
 juce::NormalisableRange<float> logHzRange (float start, float end)
 {
-    return juce::NormalisableRange<float> (
-        start, end,
-        [] (float rangeStart, float rangeEnd, float x) { return rangeStart * std::pow (rangeEnd / rangeStart, x); },
-        [] (float rangeStart, float rangeEnd, float v)
-        { return std::log (v / rangeStart) / std::log (rangeEnd / rangeStart); },
-        [] (float rangeStart, float rangeEnd, float v)
-        { return v < rangeStart ? rangeStart : std::min (v, rangeEnd); });
+    return roundTripRange (start, end, logFromPosition, logToPosition, logSnap);
 }
 
 juce::NormalisableRange<float> linearRange (float start, float end)
 {
-    return juce::NormalisableRange<float> (start, end, 0.0f, 1.0f);
+    return roundTripRange (start, end, linearFromPosition, linearToPosition, linearSnap);
 }
 
 } // namespace
@@ -32,10 +61,10 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Strin
                                                                juce::NormalisableRange<float> range, float defaultValue,
                                                                ValueToText valueToText)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 1}, name, range, defaultValue,
-                                                        juce::AudioParameterFloatAttributes()
-                                                            .withStringFromValueFunction (std::move (valueToText))
-                                                            .withValueFromStringFunction (valueFromText));
+    return std::make_unique<FiniteFloatParameter> (juce::ParameterID{id, 1}, name, range, defaultValue,
+                                                   juce::AudioParameterFloatAttributes()
+                                                       .withStringFromValueFunction (std::move (valueToText))
+                                                       .withValueFromStringFunction (valueFromText));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()

@@ -21,6 +21,8 @@ namespace
 
 constexpr juce::uint32 xmlMagic = 0x21324356;
 
+const juce::Identifier idKey ("id"), valueKey ("value"), positionKey ("normalised");
+
 // Far above anything we write; a deeper tree would only cost recursion when it is copied,
 // written or freed.
 constexpr size_t maximumNesting = 64;
@@ -123,21 +125,12 @@ bool isXmlWhitespace (char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Restoring a value passes it twice through the parameter's normalised form, which can move it
-// by a rounding step. A value on which that round trip rests restores exactly, so the state
-// saved afterwards loads back to the same value.
+// A value that some position reaches restores exactly, since the range's normalised form maps
+// back onto it. Any other value (a hand-written state) is moved once to the value its
+// normalised form reaches, which restores exactly from then on.
 float settledPlainValue (const juce::RangedAudioParameter& parameter, float value)
 {
-    constexpr int maximumSteps = 8;
-    auto roundTrip = [&] (float v) { return parameter.convertFrom0to1 (parameter.convertTo0to1 (v)); };
-    for (int step = 0; step < maximumSteps; ++step)
-    {
-        const auto next = roundTrip (roundTrip (value));
-        if (next == value)
-            break;
-        value = next;
-    }
-    return value;
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
 }
 
 float defaultPlainValue (const juce::RangedAudioParameter& parameter)
@@ -149,19 +142,28 @@ float defaultPlainValue (const juce::RangedAudioParameter& parameter)
 // untrusted text; a value that is not a finite number counts as missing.
 void settleParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier idKey ("id"), valueKey ("value");
-
     for (auto child : tree)
     {
         const auto* parameter = parameters.getParameter (child[idKey].toString());
         if (parameter == nullptr || !child.hasProperty (valueKey))
             continue;
 
-        const auto value = readDecimal (child[valueKey].toString());
-        child.setProperty (valueKey,
-                           std::isfinite (value) ? settledPlainValue (*parameter, clampToFloat (value))
-                                                 : defaultPlainValue (*parameter),
-                           nullptr);
+        const auto read = readDecimal (child[valueKey].toString());
+        const auto value =
+            std::isfinite (read) ? settledPlainValue (*parameter, clampToFloat (read)) : defaultPlainValue (*parameter);
+        child.setProperty (valueKey, value, nullptr);
+
+        // A position is taken only where it lands on the value beside it: a stale one, left by
+        // a build that did not write it, or a hostile one is dropped.
+        if (child.hasProperty (positionKey))
+        {
+            const auto position = readDecimal (child[positionKey].toString());
+            if (position >= 0.0 && position <= 1.0 &&
+                parameter->convertFrom0to1 (static_cast<float> (position)) == value)
+                child.setProperty (positionKey, static_cast<float> (position), nullptr);
+            else
+                child.removeProperty (positionKey, nullptr);
+        }
     }
 
     // The tree keeps the current value of a parameter whose child is missing; a state that
@@ -175,6 +177,55 @@ void settleParameterValues (juce::ValueTree& tree, const juce::AudioProcessorVal
             child.setProperty (valueKey, defaultPlainValue (*parameters.getParameter (id)), nullptr);
             tree.appendChild (child, nullptr);
         }
+    }
+}
+
+// The tree takes a new number only when it differs from the one it holds by more than a double's
+// epsilon, so a small value can linger in it after the parameter has moved; the values saved are
+// the parameters' own, written over whatever the tree holds. None is ever other than a finite
+// number; should one be all the same, the default is saved rather than a text no reader takes.
+void writeCurrentValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : tree)
+    {
+        const auto id = child[idKey].toString();
+        const auto* parameter = parameters.getParameter (id);
+        if (parameter == nullptr || !child.hasProperty (valueKey))
+            continue;
+
+        auto value = parameters.getRawParameterValue (id)->load();
+        if (!std::isfinite (value))
+            value = defaultPlainValue (*parameter);
+        child.setProperty (valueKey, juce::var(), nullptr);
+        child.setProperty (valueKey, value, nullptr);
+
+        // Where neighbouring positions land on one value, the value alone does not say which of
+        // them the host set; the position is written beside it then, and only then.
+        const auto position = parameter->getValue();
+        if (parameter->convertTo0to1 (value) != position && parameter->convertFrom0to1 (position) == value)
+        {
+            child.setProperty (positionKey, juce::var(), nullptr);
+            child.setProperty (positionKey, position, nullptr);
+        }
+        else
+            child.removeProperty (positionKey, nullptr);
+    }
+}
+
+// The tree sets a parameter only when its value changes, and then to its value's own position;
+// each parameter is brought to the position saved with it, or to its value's own position.
+void restorePositions (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto& child : tree)
+    {
+        auto* parameter = parameters.getParameter (child[idKey].toString());
+        if (parameter == nullptr || !child.hasProperty (valueKey))
+            continue;
+
+        const auto position = child.hasProperty (positionKey) ? static_cast<float> (child[positionKey])
+                                                              : parameter->convertTo0to1 (child[valueKey]);
+        if (parameter->getValue() != position)
+            parameter->setValueNotifyingHost (position);
     }
 }
 
@@ -235,6 +286,7 @@ int parseModelNumber (const juce::String& text)
 void HVNClipperProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
+    writeCurrentValues (state, parameters);
     auto xml = state.createXml();
     if (xml == nullptr)
         return;
@@ -265,6 +317,7 @@ void HVNClipperProcessor::setStateInformation (const void* data, int sizeInBytes
 
     settleParameterValues (tree, parameters);
     parameters.replaceState (tree);
+    restorePositions (tree, parameters);
     resetPending.store (true);
 }
 

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 }
 
 // Any bytes a host might hand back: restoring them must leave every parameter finite and in
-// range, and what is saved afterwards must load back to the same values and save the same bytes.
+// range, and what is saved afterwards must load back to the same values and positions and save
+// the same bytes.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     if (size > static_cast<std::size_t> (INT_MAX))
@@ -62,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         fuzz::require (restored.rawValues[i]->load() == reloaded.rawValues[i]->load(), "reload restores the value",
                        juce::String (hvn::parameterIds[i]) + " " + juce::String (restored.rawValues[i]->load()) + " " +
                            juce::String (reloaded.rawValues[i]->load()));
+    for (const auto* id : hvn::parameterIds)
+        fuzz::require (restored.parameters.getParameter (id)->getValue() ==
+                           reloaded.parameters.getParameter (id)->getValue(),
+                       "reload restores the position", id);
     fuzz::require (restored.savedModel.load() == reloaded.savedModel.load(), "reload restores the model number");
     fuzz::require (restored.requestedModel.load() == reloaded.requestedModel.load(), "reload selects the model");
     fuzz::require (save (reloaded) == saved, "reload saves the same bytes");

@@ -1,6 +1,8 @@
 #include "engine/DecimalText.h"
 #include "engine/HVNClipperProcessor.h"
+#include "engine/ParameterLayout.h"
 #include "engine/ValueTexts.h"
+#include "tests/processor/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -56,7 +59,7 @@ TEST (Parameters, TenInHostOrderWithNamesRangesDefaultsAndTexts)
         EXPECT_EQ (fp->getName (100), e.name);
         EXPECT_EQ (fp->range.start, e.start) << e.id;
         EXPECT_EQ (fp->range.end, e.end) << e.id;
-        EXPECT_NEAR (fp->get(), e.defaultValue, e.defaultValue * 1e-6f) << e.id;
+        EXPECT_NEAR (fp->convertFrom0to1 (list[i]->getValue()), e.defaultValue, e.defaultValue * 1e-6f) << e.id;
         EXPECT_EQ (list[i]->getText (list[i]->getDefaultValue(), 100), e.defaultText) << e.id;
         EXPECT_TRUE (fp->isAutomatable());
         EXPECT_FALSE (fp->isMetaParameter());
@@ -90,6 +93,114 @@ TEST (Parameters, SnapshotFollowsHostChanges)
     const auto s = p.snapshotParameters();
     EXPECT_NEAR (s.mix, 75.0, 1e-4);
     EXPECT_NEAR (s.shelfGain, -6.0, 1e-4);
+}
+
+juce::MemoryBlock savedState (hvn::HVNClipperProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+// A non-finite normalised value, handed to a parameter while a tone plays, leaves that parameter,
+// the sound and the saved state as they are; the same instance then follows normal values. A
+// value outside 0..1 is clamped to the nearer end.
+TEST (Parameters, NonFiniteValuesLeaveTheParameterAsItWas)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float normalised;
+        const char* why;
+        int kept; // 1: the parameter keeps its value; 0: it goes to the start; 2: to the end
+    };
+    const Case cases[] = {{nan, "NaN", 1},  {-nan, "-NaN", 1},  {inf, "+Inf", 1},  {-inf, "-Inf", 1},
+                          {1.5f, "1.5", 2}, {-0.5f, "-0.5", 0}, {1e30f, "1e30", 2}};
+    constexpr int blockSize = 512;
+    const auto input = rig::testSignal<float> (2, 6 * blockSize, 48000.0);
+
+    for (const auto& c : cases)
+        for (size_t i = 0; i < std::size (hvn::parameterIds); ++i)
+        {
+            const auto* id = hvn::parameterIds[i];
+            const auto label = juce::String (id) + " " + c.why;
+            hvn::HVNClipperProcessor p, reference;
+            for (auto* q : {&p, &reference})
+            {
+                rig::prepare (*q, 48000.0, blockSize);
+                q->parameters.getParameter (id)->setValueNotifyingHost (0.3f);
+            }
+            auto& prm = *p.parameters.getParameter (id);
+            const auto before = prm.getValue();
+            const auto plainBefore = p.rawValues[i]->load();
+
+            juce::MidiBuffer midi;
+            auto block = [&] (hvn::HVNClipperProcessor& q, int n)
+            {
+                auto b = rig::slice (input, n * blockSize, blockSize);
+                q.processBlock (b, midi);
+                return b;
+            };
+            EXPECT_TRUE (rig::identical (block (p, 0), block (reference, 0))) << label;
+
+            prm.setValueNotifyingHost (c.normalised);
+            if (c.kept != 1)
+                reference.parameters.getParameter (id)->setValueNotifyingHost (c.kept == 0 ? 0.0f : 1.0f);
+            const auto expected = reference.parameters.getParameter (id)->getValue();
+            EXPECT_EQ (prm.getValue(), expected) << label;
+            EXPECT_EQ (p.rawValues[i]->load(), reference.rawValues[i]->load()) << label;
+            if (c.kept == 1)
+            {
+                EXPECT_TRUE (prm.getValue() == before && p.rawValues[i]->load() == plainBefore) << label;
+            }
+
+            for (int n = 1; n < 3; ++n)
+            {
+                const auto out = block (p, n);
+                EXPECT_TRUE (rig::identical (out, block (reference, n))) << label << " block " << n;
+                EXPECT_TRUE (std::isfinite (out.getMagnitude (0, blockSize))) << label;
+            }
+            EXPECT_EQ (savedState (p), savedState (reference)) << label;
+            const auto saved = savedState (p);
+            const auto text =
+                juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int)saved.getSize() - 9);
+            EXPECT_FALSE (text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf")) << label;
+
+            for (auto* q : {&p, &reference})
+                q->parameters.getParameter (id)->setValueNotifyingHost (0.8f);
+            for (int n = 3; n < 6; ++n)
+                EXPECT_TRUE (rig::identical (block (p, n), block (reference, n))) << label << " block " << n;
+        }
+}
+
+// Whoever listens to a parameter (the editor's controls, a host's controller) is told the value
+// it kept after being told of the refused one.
+TEST (Parameters, ListenersEndOnTheKeptValue)
+{
+    struct LastHeard : juce::AudioProcessorParameter::Listener
+    {
+        float value = -1.0f;
+        void parameterValueChanged (int, float newValue) override { value = newValue; }
+        void parameterGestureChanged (int, bool) override {}
+    };
+
+    hvn::HVNClipperProcessor p;
+    for (const auto bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        auto& prm = *p.parameters.getParameter ("mix");
+        prm.setValueNotifyingHost (0.25f);
+
+        LastHeard listener;
+        prm.addListener (&listener);
+        float attached = -1.0f;
+        juce::ParameterAttachment attachment (prm, [&] (float plain) { attached = plain; });
+
+        prm.setValueNotifyingHost (bad);
+        EXPECT_EQ (listener.value, prm.getValue()) << bad;
+        EXPECT_EQ (attached, 25.0f) << bad;
+        prm.removeListener (&listener);
+    }
 }
 
 TEST (ValueTexts, FormatAsTheHostShowsThem)

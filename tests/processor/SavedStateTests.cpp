@@ -1,9 +1,13 @@
 #include "engine/HVNClipperProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "engine/SavedState.h"
+#include "tests/processor/FormulaRange.h"
+#include "tests/processor/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <random>
 
 namespace
@@ -456,6 +460,206 @@ TEST (SavedState, ValuesAreReadAsFiniteNumbersOrTheDefault)
         restore (q, saved);
         for (auto* id : hvn::parameterIds)
             EXPECT_EQ (plainValue (q, id), plainValue (p, id)) << label << " " << id;
+    }
+}
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+// Positions a host may send: any float from 0 to 1 (tiny ones included), evenly drawn ones,
+// both ends, and positions whose value the earlier restore moved.
+std::vector<float> hostPositions (std::mt19937& rng, int count)
+{
+    std::uniform_int_distribution<std::uint32_t> anyFloat (0, 0x3f800000u);
+    std::uniform_real_distribution<float> even (0.0f, 1.0f);
+    std::vector<float> positions{
+        0.0f,        1.0f,       rig::positionFromBits (1), rig::positionFromBits (0x3f7fffffu), 0.13111688f,
+        0.41325614f, 0.18598798f};
+    while ((int)positions.size() < count)
+        positions.push_back (positions.size() % 2 == 0 ? rig::positionFromBits (anyFloat (rng)) : even (rng));
+    return positions;
+}
+
+// Whether the earlier restore, which took the normalised form by the formula, moved the value
+// a host set with this position.
+bool earlierRestoreMoved (const juce::RangedAudioParameter& parameter, float position)
+{
+    const auto formula = rig::formulaRangeOf (parameter);
+    const auto value = formula.fromPosition (position);
+    return formula.fromPosition (formula.toPosition (value)) != value;
+}
+
+// Set through the host's path, saved, restored into another instance: the same plain value,
+// the very position the host set, and the state saved then is the state restored, byte for byte.
+TEST (SavedState, EveryValueAHostSetsComesBackToTheBit)
+{
+    hvn::HVNClipperProcessor a, b;
+    std::mt19937 rng (2024);
+    const int states = 400;
+    std::vector<std::vector<float>> columns;
+    for (size_t i = 0; i < std::size (hvn::parameterIds); ++i)
+        columns.push_back (hostPositions (rng, states));
+    for (auto& column : columns)
+        std::shuffle (column.begin() + 7, column.end(), rng);
+
+    int movedBefore = 0;
+    for (int s = 0; s < states; ++s)
+    {
+        for (size_t i = 0; i < columns.size(); ++i)
+        {
+            auto& parameter = *a.parameters.getParameter (hvn::parameterIds[i]);
+            parameter.setValueNotifyingHost (columns[i][(size_t)s]);
+            movedBefore += earlierRestoreMoved (parameter, columns[i][(size_t)s]) ? 1 : 0;
+        }
+
+        const auto saved = saveState (a);
+        restore (b, saved);
+        for (size_t i = 0; i < columns.size(); ++i)
+        {
+            const auto* id = hvn::parameterIds[i];
+            const auto& pa = *a.parameters.getParameter (id);
+            const auto& pb = *b.parameters.getParameter (id);
+            const auto label = juce::String (id) + " at " + juce::String (columns[i][(size_t)s], 9, true);
+            const auto plain = pa.convertFrom0to1 (columns[i][(size_t)s]);
+            EXPECT_TRUE (sameBits (a.rawValues[i]->load(), plain)) << label;
+            EXPECT_TRUE (sameBits (b.rawValues[i]->load(), plain)) << label;
+            EXPECT_TRUE (sameBits (pa.getValue(), columns[i][(size_t)s])) << label;
+            EXPECT_TRUE (sameBits (pb.getValue(), pa.getValue())) << label;
+        }
+        EXPECT_EQ (saveState (b), saved) << "state " << s;
+    }
+    EXPECT_GT (movedBefore, 100);
+}
+
+// A position is saved only beside a value that neighbouring positions share, and read only where
+// it lands on that value; any other is dropped and the value's own position taken.
+TEST (SavedState, PositionsAreSavedWhereTheValueAloneCannotTellAndCheckedWhenRead)
+{
+    hvn::HVNClipperProcessor p;
+    auto& drive = *p.parameters.getParameter ("drive");
+    drive.setValueNotifyingHost (0.5f);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saveState (p).getData(), (int)saveState (p).getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->getChildByAttribute ("id", "drive")->hasAttribute ("normalised"));
+
+    // Two neighbouring positions on one value: the one the formula does not give is written.
+    float shared = 0.7f;
+    while (drive.convertFrom0to1 (std::nextafter (shared, 1.0f)) != drive.convertFrom0to1 (shared))
+        shared = std::nextafter (shared, 1.0f);
+    const auto other =
+        drive.convertTo0to1 (drive.convertFrom0to1 (shared)) == shared ? std::nextafter (shared, 1.0f) : shared;
+    drive.setValueNotifyingHost (other);
+    xml = juce::AudioProcessor::getXmlFromBinary (saveState (p).getData(), (int)saveState (p).getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (static_cast<float> (xml->getChildByAttribute ("id", "drive")->getDoubleAttribute ("normalised")), other);
+
+    const auto value = juce::var (drive.convertFrom0to1 (other)).toString();
+    const auto own = drive.convertTo0to1 (drive.convertFrom0to1 (other));
+    struct Case
+    {
+        juce::String position;
+        float expected;
+    };
+    const Case cases[] = {
+        {juce::var (other).toString(), other},
+        {"nan", own},
+        {"2", own},
+        {"-0.1", own},
+        {"0.5", own},
+        {juce::var (std::nextafter (other, 1.0f) + 1e-3f).toString(), own},
+    };
+    for (const auto& c : cases)
+    {
+        hvn::HVNClipperProcessor q;
+        restore (q, envelope ("<HVNClipper><PARAM id=\"drive\" value=\"" + value + "\" normalised=\"" + c.position +
+                              "\"/></HVNClipper>"));
+        EXPECT_EQ (q.parameters.getParameter ("drive")->getValue(), c.expected) << c.position;
+        EXPECT_EQ (juce::var (q.rawValues[1]->load()).toString(), value) << c.position;
+    }
+}
+
+// What earlier builds saved (the tree's value after the formula's round trip) is a value some
+// position reaches, so it comes back exactly and is saved again unchanged.
+TEST (SavedState, ValuesEarlierBuildsSavedComeBackToTheBit)
+{
+    std::mt19937 rng (77);
+    hvn::HVNClipperProcessor p;
+    for (size_t i = 0; i < std::size (hvn::parameterIds); ++i)
+    {
+        const auto* id = hvn::parameterIds[i];
+        const auto formula = rig::formulaRangeOf (*p.parameters.getParameter (id));
+        for (const auto position : hostPositions (rng, 300))
+        {
+            const auto earlier = formula.fromPosition (formula.toPosition (formula.fromPosition (position)));
+            const auto text = juce::var (earlier).toString();
+            const auto block = envelope (juce::String ("<HVNClipper modelVersion=\"1\"><PARAM id=\"") + id +
+                                         "\" value=\"" + text + "\"/></HVNClipper>");
+            restore (p, block);
+            EXPECT_TRUE (sameBits (p.rawValues[i]->load(), earlier)) << id << " " << text;
+
+            auto xml = juce::AudioProcessor::getXmlFromBinary (saveState (p).getData(),
+                                                               static_cast<int> (saveState (p).getSize()));
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getChildByAttribute ("id", id)->getStringAttribute ("value"), text) << id;
+        }
+    }
+}
+
+// A value no position reaches is settled once, and the settled value then round trips.
+TEST (SavedState, UnreachableValuesSettleOnceAndThenStay)
+{
+    hvn::HVNClipperProcessor p, q;
+    for (const auto* text : {"19999.9990234375", "0.123456789", "12549.0001", "-29.99999999"})
+        for (const auto* id : {"tone", "inputGain", "clipFilter", "mix"})
+        {
+            restore (p, envelope (juce::String ("<HVNClipper><PARAM id=\"") + id + "\" value=\"" + text +
+                                  "\"/></HVNClipper>"));
+            const auto once = saveState (p);
+            restore (q, once);
+            EXPECT_EQ (saveState (q), once) << id << " " << text;
+        }
+}
+
+// A setting rendered before saving and after reopening in a new instance gives the same
+// samples, to the bit, with values the earlier restore moved.
+TEST (SavedState, AReopenedStateRendersToTheBit)
+{
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> even (0.0f, 1.0f);
+    const auto input = rig::testSignal<float> (2, 4 * 512, 48000.0);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        hvn::HVNClipperProcessor a;
+        for (const auto* id : hvn::parameterIds)
+        {
+            auto& parameter = *a.parameters.getParameter (id);
+            auto position = even (rng);
+            while (rig::formulaRangeOf (parameter).logarithmic && !earlierRestoreMoved (parameter, position))
+                position = even (rng);
+            parameter.setValueNotifyingHost (position);
+        }
+        const auto saved = saveState (a);
+        hvn::HVNClipperProcessor b;
+        restore (b, saved);
+
+        auto render = [&] (hvn::HVNClipperProcessor& p)
+        {
+            rig::prepare (p, 48000.0, 512);
+            auto out = input;
+            juce::MidiBuffer midi;
+            for (int start = 0; start < out.getNumSamples(); start += 512)
+            {
+                auto block = rig::slice (out, start, 512);
+                p.processBlock (block, midi);
+                for (int c = 0; c < 2; ++c)
+                    out.copyFrom (c, start, block, c, 0, 512);
+            }
+            return out;
+        };
+        EXPECT_TRUE (rig::identical (render (a), render (b))) << "round " << round;
     }
 }
 
