@@ -69,10 +69,10 @@ void sweepGrid (const juce::RangedAudioParameter& parameter, const rig::FormulaR
                     if (parameter.convertFrom0to1 (normalised) != v)
                         result.fail (bits, result.notRoundTripping);
 
-                    const auto spec = formula.toPosition (v);
-                    if (formula.fromPosition (spec) == v)
+                    const auto formulaPosition = formula.toPosition (v);
+                    if (formula.fromPosition (formulaPosition) == v)
                     {
-                        if (normalised != spec)
+                        if (normalised != formulaPosition)
                             result.fail (bits, result.readingsChanged);
                     }
                     else
