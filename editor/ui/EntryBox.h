@@ -10,6 +10,12 @@ namespace hvn::ui::EntryBox
 // their focused outline and in the alpha of their selection.
 void setColours (juce::TextEditor& box, juce::Colour focusedOutline, juce::uint8 selectionAlpha);
 
+// The justification, with the text area inside the focused outline: what scrolls out of the box
+// is cut at the outline's inner edge, not under it, and text that starts at the left starts where
+// it would without the inset. Right-aligned text ends a caret's room earlier, so that the caret
+// after its last character stays clear of the outline.
+void setJustification (juce::TextEditor& box, juce::Justification justification);
+
 // No top indent, so that JUCE's vertical justification alone centres the line in the box;
 // JUCE's default of 4 pushes a 14 px line out of a 16 px box and sits it low in the taller ones.
 void centreTextVertically (juce::TextEditor& box);
