@@ -27,10 +27,13 @@ void setColours (juce::TextEditor& box, juce::Colour focusedOutline, juce::uint8
 
 void setJustification (juce::TextEditor& box, juce::Justification justification)
 {
-    const auto rightAligned = justification.testFlags (juce::Justification::right);
     box.setJustification (justification);
-    box.setBorder ({0, outline, 0, rightAligned ? outline + EntryCaret::width : outline});
-    box.setIndents (textStart - outline, box.getTopIndent());
+    box.setBorder ({0, outline, 0, outline + EntryCaret::width});
+
+    // JUCE centres text between the left indent and a 2-unit margin on the right; an indent of
+    // the same 2 units plus the caret's room puts the centre on the box's.
+    const auto centred = justification.testFlags (juce::Justification::horizontallyCentred);
+    box.setIndents (centred ? 2 * EntryCaret::width : textStart - outline, box.getTopIndent());
 }
 
 void centreTextVertically (juce::TextEditor& box)

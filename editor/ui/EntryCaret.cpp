@@ -34,7 +34,14 @@ EntryCaret::EntryCaret (juce::Component* keyFocusOwner) : juce::CaretComponent (
 void EntryCaret::setCaretPosition (const juce::Rectangle<int>& characterArea)
 {
     const auto inset = juce::jmin (endInset, characterArea.getHeight() / 4);
-    const auto area = characterArea.withLeft (characterArea.getRight() - width - slack).reduced (0, inset);
+    auto area = characterArea.withLeft (characterArea.getRight() - width - slack).reduced (0, inset);
+
+    // Scrolled to the end of text wider than the box, the boundary lies at the edge of the visible
+    // text: the bar then moves back inside it, over the glyph's right edge rather than out of sight.
+    if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
+        if (viewport->getViewedComponent() == getParentComponent())
+            area.setX (juce::jmin (area.getX(), viewport->getViewArea().getRight() - area.getWidth()));
+
     juce::CaretComponent::setCaretPosition (area);
     setBounds (area);
 }
@@ -47,7 +54,9 @@ void EntryCaret::paint (juce::Graphics& g)
     const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
     auto* top = getTopLevelComponent();
     const auto origin = top->getLocalPoint (this, juce::Point<float>());
-    const auto unitsInTop = top->getLocalPoint (this, juce::Point<float> (1.0f, 0.0f)).x - origin.x;
+    // Measured over a long span: the difference of two nearby window positions loses digits.
+    constexpr float span = 1024.0f;
+    const auto unitsInTop = (top->getLocalPoint (this, juce::Point<float> (span, 0.0f)).x - origin.x) / span;
 
     // Without a known scale, or with no whole pixel inside the bounds (a tiny editor): the bar's
     // own area, a shade lighter at its edges.
