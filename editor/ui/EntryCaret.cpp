@@ -75,10 +75,9 @@ void EntryCaret::paint (juce::Graphics& g)
     auto across = wholePixelsWithin (toDevice (bar.getX(), device.x), toDevice (bar.getRight(), device.x));
     if (across.isEmpty())
     {
-        // The right-most whole pixel inside the bounds; its start lies less than a pixel before the bar's.
-        const auto right = wholePixelsWithin (device.x, toDevice (bounds.getRight(), device.x)).getEnd();
-        across = juce::Range<float> (right - 1.0f, right).getIntersectionWith (
-            wholePixelsWithin (device.x, toDevice (bounds.getRight(), device.x)));
+        // The right-most whole pixel inside the bounds; it starts less than a pixel before the bar.
+        const auto whole = wholePixelsWithin (device.x, toDevice (bounds.getRight(), device.x));
+        across = whole.withStart (juce::jmax (whole.getStart(), whole.getEnd() - 1.0f));
     }
     const auto down = wholePixelsWithin (device.y, toDevice (bounds.getHeight(), device.y));
 

@@ -76,7 +76,10 @@ struct Box
 
 std::vector<Box> boxes()
 {
-    auto field = [] (size_t index) { return [index] (Canvas& c) -> juce::TextEditor& { return c.getField (index).getEditor(); }; };
+    auto field = [] (size_t index)
+    {
+        return [index] (Canvas& c) -> juce::TextEditor& { return c.getField (index).getEditor(); };
+    };
     auto band = [] (Canvas& c) -> juce::TextEditor& { return c.getBand().getEntry(); };
     return {
         {"INPUT", {170, 505}, true, field (0), "-12.5 dB"},
@@ -85,9 +88,15 @@ std::vector<Box> boxes()
         {"SHELF GAIN", {858, 330}, true, field (3), "-12.5 dB"},
         {"MIX", {990, 330}, true, field (4), "100 %"},
         {"OUTPUT", {924, 500}, true, field (5), "-12.5 dB"},
-        {"DRIVE", {537, 485}, false, [] (Canvas& c) -> juce::TextEditor& { return c.getDial().getValueField().getEditor(); },
+        {"DRIVE",
+         {537, 485},
+         false,
+         [] (Canvas& c) -> juce::TextEditor& { return c.getDial().getValueField().getEditor(); },
          "-12.5 dB"},
-        {"SYMMETRY", {170, 250}, true, [] (Canvas& c) -> juce::TextEditor& { return c.getTransfer().getEntry(); },
+        {"SYMMETRY",
+         {170, 250},
+         true,
+         [] (Canvas& c) -> juce::TextEditor& { return c.getTransfer().getEntry(); },
          "-37.5 %"},
         // The band handles at the defaults, 112 Hz and 12549 Hz, in the panel's grab column.
         {"TONE", {xForHz (112.0), 615}, true, band, "20000 Hz"},
@@ -228,8 +237,9 @@ TEST (EntryBoxes, HoldTheirLongestTextWholeWithTheCaretClearOfTextAndOutline)
             const auto boxArea = rig.areaOf (editor);
             const auto around = boxArea.getSmallestIntegerContainer().expanded (4);
             const auto shot = rig.editor->createComponentSnapshot (around, true, 1.0f);
-            hvn::test::saveForReview (shot, juce::String ("entry-box-") + juce::String (box.name).replaceCharacter (' ', '-') +
-                                                "-" + juce::String (width) + ".png");
+            hvn::test::saveForReview (shot, juce::String ("entry-box-") +
+                                                juce::String (box.name).replaceCharacter (' ', '-') + "-" +
+                                                juce::String (width) + ".png");
             const auto innerPixels = insideOutline (boxArea, rig.scale, around.getPosition());
 
             // The text: clear of the outline on every side, and as wide as the same text set on
@@ -240,7 +250,8 @@ TEST (EntryBoxes, HoldTheirLongestTextWholeWithTheCaretClearOfTextAndOutline)
             EXPECT_LT (text.right, innerPixels.getRight() - 1) << "clear of the right outline";
             EXPECT_GT (text.top, innerPixels.getY()) << "clear of the top outline";
             EXPECT_LT (text.bottom, innerPixels.getBottom() - 1) << "clear of the bottom outline";
-            const auto expectedInk = inkWidth (box.longest, editor.getFont().withHeight (editor.getFont().getHeight() * rig.scale));
+            const auto expectedInk =
+                inkWidth (box.longest, editor.getFont().withHeight (editor.getFont().getHeight() * rig.scale));
             EXPECT_NEAR (text.right - text.left + 1, expectedInk, 1) << "every character whole";
 
             // The caret: after the text, not over it, and with a gap to the outline on every side.

@@ -561,8 +561,9 @@ TEST (TypedEntry, OpenBoxesCentreTheirTextWholeWithAPaletteCaretAfterIt)
                     const auto caret = canvas.getLocalArea (&box, box.getCaretRectangle());
                     bool caretDrawn = false;
                     for (int x = (caret.getX() - around.getX()) * s; x < (caret.getRight() - around.getX()) * s; ++x)
-                        caretDrawn = caretDrawn || shot.getPixelAt (x, (caret.getCentreY() - around.getY()) * s)
-                                                           .withAlpha (1.0f) == hvn::ui::Palette::accent;
+                        caretDrawn = caretDrawn ||
+                                     shot.getPixelAt (x, (caret.getCentreY() - around.getY()) * s).withAlpha (1.0f) ==
+                                         hvn::ui::Palette::accent;
                     EXPECT_TRUE (caretDrawn);
                 }
 

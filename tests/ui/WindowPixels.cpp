@@ -33,7 +33,8 @@ juce::Image grabWindowPixels (juce::Component& window, juce::Rectangle<int> area
             const auto p = XGetPixel (shot, x, y);
             image.setPixelAt (x, y,
                               juce::Colour (static_cast<juce::uint8> ((p >> 16) & 0xff),
-                                            static_cast<juce::uint8> ((p >> 8) & 0xff), static_cast<juce::uint8> (p & 0xff)));
+                                            static_cast<juce::uint8> ((p >> 8) & 0xff),
+                                            static_cast<juce::uint8> (p & 0xff)));
         }
 
     XDestroyImage (shot);
