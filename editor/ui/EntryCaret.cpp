@@ -72,13 +72,13 @@ void EntryCaret::paint (juce::Graphics& g)
     const auto device = origin * (pixelsPerUnit / unitsInTop);
     const auto toDevice = [&] (float local, float start) { return start + local * pixelsPerUnit; };
 
-    auto across = wholePixelsWithin (toDevice (bar.getX(), device.x), toDevice (bar.getRight(), device.x));
-    if (across.isEmpty())
-    {
-        // The right-most whole pixel inside the bounds; it starts less than a pixel before the bar.
-        const auto whole = wholePixelsWithin (device.x, toDevice (bounds.getRight(), device.x));
-        across = whole.withStart (juce::jmax (whole.getStart(), whole.getEnd() - 1.0f));
-    }
+    // As many whole pixels as the bar's own area holds, at least one, at the right of the
+    // bounds: at the editor's smaller scales the one pixel then lies as far from the glyph before
+    // it as it can.
+    const auto whole = wholePixelsWithin (device.x, toDevice (bounds.getRight(), device.x));
+    const auto barPixels =
+        wholePixelsWithin (toDevice (bar.getX(), device.x), toDevice (bar.getRight(), device.x)).getLength();
+    const auto across = whole.withStart (juce::jmax (whole.getStart(), whole.getEnd() - juce::jmax (1.0f, barPixels)));
     const auto down = wholePixelsWithin (device.y, toDevice (bounds.getHeight(), device.y));
 
     if (across.isEmpty() || down.isEmpty())

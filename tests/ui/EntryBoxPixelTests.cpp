@@ -263,6 +263,19 @@ TEST (EntryBoxes, HoldTheirLongestTextWholeWithTheCaretClearOfTextAndOutline)
             EXPECT_GE (bar.bottom - bar.top + 1, juce::roundToInt (8.0f * rig.scale)) << "as tall as a digit";
             expectCaretClearOfTheRightOutline (shot, innerPixels, bar);
 
+            // Stepped back through the text with Left, the caret stays drawn inside the outline.
+            for (int i = editor.getTotalNumChars(); --i >= 0;)
+            {
+                rig.window.key (juce::KeyPress (juce::KeyPress::leftKey));
+                ASSERT_EQ (editor.getCaretPosition(), i);
+                const auto before =
+                    extentOf (rig.editor->createComponentSnapshot (around, true, 1.0f), innerPixels, isCaret);
+                ASSERT_FALSE (before.empty()) << "the caret is drawn before character " << i;
+                EXPECT_GT (before.left, innerPixels.getX()) << "clear of the left outline before character " << i;
+                EXPECT_LT (before.right, innerPixels.getRight() - 1)
+                    << "clear of the right outline before character " << i;
+            }
+
             rig.window.pressEscape();
             pumpMessages();
             EXPECT_FALSE (editor.isVisible());
@@ -291,6 +304,19 @@ TEST (EntryBoxes, ABandBoxScrollsOverlongTextAndKeepsTheCaretInside)
             const auto bar = extentOf (shot, innerPixels, isCaret);
             ASSERT_FALSE (bar.empty()) << "the caret is drawn";
             expectCaretClearOfTheRightOutline (shot, innerPixels, bar);
+
+            // Stepped back through the text with Left, the caret stays drawn inside the outline.
+            for (int i = editor.getTotalNumChars(); --i >= 0;)
+            {
+                rig.window.key (juce::KeyPress (juce::KeyPress::leftKey));
+                ASSERT_EQ (editor.getCaretPosition(), i);
+                const auto before =
+                    extentOf (rig.editor->createComponentSnapshot (around, true, 1.0f), innerPixels, isCaret);
+                ASSERT_FALSE (before.empty()) << "the caret is drawn before character " << i;
+                EXPECT_GT (before.left, innerPixels.getX()) << "clear of the left outline before character " << i;
+                EXPECT_LT (before.right, innerPixels.getRight() - 1)
+                    << "clear of the right outline before character " << i;
+            }
 
             rig.window.pressEscape();
             pumpMessages();
