@@ -203,6 +203,21 @@ void expectCaretClearOfTheRightOutline (const juce::Image& shot, juce::Rectangle
         EXPECT_TRUE (isBackground (shot.getPixelAt (x, middle))) << "background up to the outline at " << x;
 }
 
+// Stepped back through the text with Left, the caret stays drawn inside the outline.
+void expectCaretInsideAtEveryPosition (ScaledEditor& rig, juce::TextEditor& editor, juce::Rectangle<int> around,
+                                       juce::Rectangle<int> inside)
+{
+    for (int i = editor.getTotalNumChars(); --i >= 0;)
+    {
+        rig.window.key (juce::KeyPress (juce::KeyPress::leftKey));
+        ASSERT_EQ (editor.getCaretPosition(), i);
+        const auto bar = extentOf (rig.editor->createComponentSnapshot (around, true, 1.0f), inside, isCaret);
+        ASSERT_FALSE (bar.empty()) << "the caret is drawn before character " << i;
+        EXPECT_GT (bar.left, inside.getX()) << "clear of the left outline before character " << i;
+        EXPECT_LT (bar.right, inside.getRight() - 1) << "clear of the right outline before character " << i;
+    }
+}
+
 // The width in pixels of the ink of text set in a font, drawn on its own.
 int inkWidth (const juce::String& text, const juce::Font& font)
 {
@@ -263,18 +278,7 @@ TEST (EntryBoxes, HoldTheirLongestTextWholeWithTheCaretClearOfTextAndOutline)
             EXPECT_GE (bar.bottom - bar.top + 1, juce::roundToInt (8.0f * rig.scale)) << "as tall as a digit";
             expectCaretClearOfTheRightOutline (shot, innerPixels, bar);
 
-            // Stepped back through the text with Left, the caret stays drawn inside the outline.
-            for (int i = editor.getTotalNumChars(); --i >= 0;)
-            {
-                rig.window.key (juce::KeyPress (juce::KeyPress::leftKey));
-                ASSERT_EQ (editor.getCaretPosition(), i);
-                const auto before =
-                    extentOf (rig.editor->createComponentSnapshot (around, true, 1.0f), innerPixels, isCaret);
-                ASSERT_FALSE (before.empty()) << "the caret is drawn before character " << i;
-                EXPECT_GT (before.left, innerPixels.getX()) << "clear of the left outline before character " << i;
-                EXPECT_LT (before.right, innerPixels.getRight() - 1)
-                    << "clear of the right outline before character " << i;
-            }
+            expectCaretInsideAtEveryPosition (rig, editor, around, innerPixels);
 
             rig.window.pressEscape();
             pumpMessages();
@@ -283,7 +287,8 @@ TEST (EntryBoxes, HoldTheirLongestTextWholeWithTheCaretClearOfTextAndOutline)
     }
 }
 
-// Text too wide for a band box scrolls; the caret after its last character stays inside.
+// Text too wide for a band box scrolls; the caret stays inside, after the last character and
+// back through the text.
 TEST (EntryBoxes, ABandBoxScrollsOverlongTextAndKeepsTheCaretInside)
 {
     for (const int width : {defaultWidth, doubleWidth})
@@ -305,18 +310,7 @@ TEST (EntryBoxes, ABandBoxScrollsOverlongTextAndKeepsTheCaretInside)
             ASSERT_FALSE (bar.empty()) << "the caret is drawn";
             expectCaretClearOfTheRightOutline (shot, innerPixels, bar);
 
-            // Stepped back through the text with Left, the caret stays drawn inside the outline.
-            for (int i = editor.getTotalNumChars(); --i >= 0;)
-            {
-                rig.window.key (juce::KeyPress (juce::KeyPress::leftKey));
-                ASSERT_EQ (editor.getCaretPosition(), i);
-                const auto before =
-                    extentOf (rig.editor->createComponentSnapshot (around, true, 1.0f), innerPixels, isCaret);
-                ASSERT_FALSE (before.empty()) << "the caret is drawn before character " << i;
-                EXPECT_GT (before.left, innerPixels.getX()) << "clear of the left outline before character " << i;
-                EXPECT_LT (before.right, innerPixels.getRight() - 1)
-                    << "clear of the right outline before character " << i;
-            }
+            expectCaretInsideAtEveryPosition (rig, editor, around, innerPixels);
 
             rig.window.pressEscape();
             pumpMessages();
