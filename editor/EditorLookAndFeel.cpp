@@ -1,5 +1,6 @@
 #include "editor/EditorLookAndFeel.h"
 
+#include "editor/ui/EntryCaret.h"
 #include "editor/ui/Palette.h"
 #include "editor/ui/Type.h"
 
@@ -81,6 +82,11 @@ void EditorLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     g.drawRoundedRectangle (bounds.reduced (0.5f, 0.5f), tooltipCornerSize, 1.0f);
 
     layoutTooltip (text, findColour (juce::TooltipWindow::textColourId)).draw (g, bounds);
+}
+
+juce::CaretComponent* EditorLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new ui::EntryCaret (keyFocusOwner);
 }
 
 } // namespace hvn

@@ -6,7 +6,7 @@ namespace hvn
 {
 
 // JUCE's dark scheme in the design's colours, with Saira Medium for everything JUCE draws
-// itself: pop-up menus, the knobs' value bubbles and tooltips. JUCE resolves default-named
+// itself: pop-up menus, the knobs' value bubbles and tooltips; and the entry boxes' caret. JUCE resolves default-named
 // fonts through the process-wide look-and-feel, so a default typeface set here alone would not
 // reach them; the overrides hand out the typeface directly.
 class EditorLookAndFeel : public juce::LookAndFeel_V4
@@ -20,6 +20,7 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
     // JUCE's own sizes, kept so that menus and bubbles keep their usual proportions.
     static constexpr float popupMenuFontHeight = 17.0f;

@@ -50,8 +50,7 @@ BandCurvePanel::BandCurvePanel (juce::AudioProcessorValueTreeState& state, const
     setUpFilters();
 
     entry.setMultiLine (false);
-    entry.setJustification (juce::Justification::centredRight);
-    entry.setBorder (juce::BorderSize<int> (0));
+    EntryBox::setJustification (entry, juce::Justification::centredRight);
     EntryBox::centreTextVertically (entry);
     EntryBox::setColours (entry, Palette::accent, 76);
 
@@ -304,7 +303,8 @@ void BandCurvePanel::showEntry (Band band)
     const float y = entryTop - static_cast<float> (getY());
     entryBand = band;
     entry.setFont (Type::mono (14.0f));
-    entry.setJustification (band == Band::tone ? juce::Justification::centredLeft : juce::Justification::centredRight);
+    EntryBox::setJustification (entry, band == Band::tone ? juce::Justification::centredLeft
+                                                          : juce::Justification::centredRight);
     entry.setText (juce::String (juce::roundToInt (band == Band::tone ? lastTone : lastClipFilter)), false);
     entry.setBounds (juce::Rectangle<float> (x, y, entryWidth, entryHeight).getSmallestIntegerContainer());
     entry.setVisible (true);

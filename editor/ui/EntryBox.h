@@ -10,6 +10,12 @@ namespace hvn::ui::EntryBox
 // their focused outline and in the alpha of their selection.
 void setColours (juce::TextEditor& box, juce::Colour focusedOutline, juce::uint8 selectionAlpha);
 
+// The justification, with the text area inside the focused outline and a caret's room short of
+// its right edge: what scrolls out of the box is cut at that edge, not under the outline, and a
+// caret after the last character stays clear of the outline. Left-aligned text starts where it
+// would without the inset; centred text is centred on the box.
+void setJustification (juce::TextEditor& box, juce::Justification justification);
+
 // No top indent, so that JUCE's vertical justification alone centres the line in the box;
 // JUCE's default of 4 pushes a 14 px line out of a 16 px box and sits it low in the taller ones.
 void centreTextVertically (juce::TextEditor& box);

@@ -38,7 +38,7 @@ TransferCurvePanel::TransferCurvePanel (juce::AudioProcessorValueTreeState& stat
     stage.configure (config);
 
     entry.setFont (Type::mono (14.0f));
-    entry.setJustification (juce::Justification::centred);
+    EntryBox::setJustification (entry, juce::Justification::centred);
     EntryBox::centreTextVertically (entry);
     EntryBox::setColours (entry, Palette::amber, 89);
     entry.setSelectAllWhenFocused (true);

@@ -45,8 +45,8 @@ ValueField::ValueField (juce::AudioProcessorValueTreeState& tree, juce::String i
       editor (juce::String(), 0), outsidePress (*this, [this] { endEdit (true); })
 {
     editor.setMultiLine (false);
-    editor.setJustification (align == right ? juce::Justification::centredRight : juce::Justification::centred);
-    editor.setBorder (juce::BorderSize<int> (0));
+    EntryBox::setJustification (editor,
+                                align == right ? juce::Justification::centredRight : juce::Justification::centred);
     EntryBox::centreTextVertically (editor);
     EntryBox::setColours (editor, Palette::amber, 76);
 

@@ -23,8 +23,9 @@ BARE_PLATE = (20, 620)
 
 def type_into(screen, start, at, box, text):
     screen.click(*at, repeat=2)
-    # The box opens with its text selected, so typing replaces it.
-    xdotool("type", "--delay", 40, text)
+    # The box opens with its text selected, so typing replaces it. "--" keeps xdotool from taking
+    # a text that starts with a minus ("-12") for an option and typing nothing.
+    xdotool("type", "--delay", 40, "--", text)
     time.sleep(0.3)
     shot = screen.grab("typed-" + text)
     expect(changed(screen.region(start, *box), screen.region(shot, *box)) > 3.0, "a box opens for \"%s\"" % text)

@@ -557,11 +557,14 @@ TEST (TypedEntry, OpenBoxesCentreTheirTextWholeWithAPaletteCaretAfterIt)
                     EXPECT_LE (std::abs (above - below), 2 * s)
                         << "centred: " << above << " above, " << below << " below";
 
-                    // The caret, in the palette's accent, right of the last character.
+                    // The caret, in the palette's accent, in the area JUCE gives it after the last character.
                     const auto caret = canvas.getLocalArea (&box, box.getCaretRectangle());
-                    const auto caretPixel =
-                        shot.getPixelAt ((caret.getX() - around.getX()) * s, (caret.getCentreY() - around.getY()) * s);
-                    EXPECT_EQ (caretPixel.withAlpha (1.0f), hvn::ui::Palette::accent);
+                    bool caretDrawn = false;
+                    for (int x = (caret.getX() - around.getX()) * s; x < (caret.getRight() - around.getX()) * s; ++x)
+                        caretDrawn = caretDrawn ||
+                                     shot.getPixelAt (x, (caret.getCentreY() - around.getY()) * s).withAlpha (1.0f) ==
+                                         hvn::ui::Palette::accent;
+                    EXPECT_TRUE (caretDrawn);
                 }
 
                 window.pressEscape();

@@ -75,7 +75,8 @@ TEST (ValueField, ConstructionConfiguresAHiddenSingleLineEntry)
         EXPECT_FALSE (field.isEditing());
         EXPECT_FALSE (editor.isMultiLine());
         EXPECT_EQ (editor.getJustificationType(), c.justification);
-        EXPECT_EQ (editor.getBorder(), juce::BorderSize<int> (0));
+        // The text area lies inside the focused outline, a caret's room short of its right edge.
+        EXPECT_EQ (editor.getBorder(), (juce::BorderSize<int>{0, 2, 0, 4}));
         EXPECT_EQ (static_cast<int> (editor.getPasswordCharacter()), 0);
         EXPECT_EQ (editor.findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xff100e0c));
         EXPECT_EQ (editor.findColour (juce::TextEditor::outlineColourId), juce::Colour (0xffff7a1a));
