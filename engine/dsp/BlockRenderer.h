@@ -60,9 +60,9 @@ void renderBlock (ClipperEngine& e, Sample* const* io, int n, int numSamples, Ta
         // A filter that switches its bypass inside the chunk splits it.
         for (int a = 0; a < len;)
         {
-            const Branches first = branchesOf (chunk.frames[a], false);
+            const Branches taken = branchesOf (chunk.frames[a], false);
             int b = a + 1;
-            while (b < len && sameBranches (branchesOf (chunk.frames[b], false), first))
+            while (b < len && sameBranches (branchesOf (chunk.frames[b], false), taken))
                 ++b;
             renderStretch<Pair> (e, io, n, k + a, b - a, MovingValues (e, n, chunk.frames + a, b - a), tap);
             a = b;
