@@ -7,11 +7,10 @@ namespace hvn::dsp
 {
 constexpr double flushBelow = 1e-30;
 
-// Magnitudes strictly below 1e-30 become zero; NaN is kept. Tested on the magnitude, which is
-// -1e-30 < v < 1e-30 in one comparison.
+// Magnitudes strictly below 1e-30 become zero; NaN is kept.
 inline double flush (double v)
 {
-    return std::fabs (v) < flushBelow ? 0.0 : v;
+    return (v > -flushBelow && v < flushBelow) ? 0.0 : v;
 }
 
 // Whether a recursive filter keeps v as its state: flushed like flush(), and a non-finite value
