@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -147,6 +148,10 @@ void arguments (benchmark::internal::Benchmark* b)
         for (const int block : {32, 512, 4096})
             b->Args ({scene, block});
     b->ArgNames ({"scene", "block"})->UseManualTime();
+    // A fixed number of blocks, so that callgrind counts the same blocks in two builds.
+    if (const char* fixed = std::getenv ("ZELTO_BENCH_ITERATIONS"))
+        if (const long n = std::strtol (fixed, nullptr, 10); n > 0)
+            b->Iterations (n);
 }
 
 // Prints the ratios to the floor as a table after the usual output.

@@ -180,26 +180,15 @@ void ClipperEngine::applyRampValues()
 
 FrameValues ClipperEngine::restValues (int ch) const
 {
-    const OnePole& lc = lowCut[ch];
-    const OnePole& hc = clipHighCut[ch];
-    const OnePole& oc = outHighCut[ch];
-    const HighShelf& sh = shelf[ch];
-    return {inputGainLin,
-            driveLin,
-            outputGainLin,
-            driveComp,
-            dryGain,
-            wetGain,
-            clipper.bias,
-            clipper.posScale,
-            clipper.negScale,
-            clipper.posThreshold,
-            clipper.negThreshold,
-            dcOffset,
-            {lc.b0, lc.b1, lc.a1, lc.bypassed},
-            {hc.b0, hc.b1, hc.a1, hc.bypassed},
-            {oc.b0, oc.b1, oc.a1, oc.bypassed},
-            {sh.b0, sh.b1, sh.b2, sh.a1, sh.a2}};
+    FrameValues f;
+#define HVN_VALUE_AT_REST(value, member) f.value = member;
+#define HVN_DESIGN_AT_REST(filter, Design) f.filter = designOf (filter[ch]);
+    HVN_FRAME_GAINS (HVN_VALUE_AT_REST)
+    HVN_FRAME_CLIP_VALUES (HVN_VALUE_AT_REST)
+    HVN_FRAME_FILTERS (HVN_DESIGN_AT_REST)
+#undef HVN_VALUE_AT_REST
+#undef HVN_DESIGN_AT_REST
+    return f;
 }
 
 int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
@@ -277,23 +266,28 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
             v.wet = gains.wet;
         },
         &FrameValues::dry, &FrameValues::wet);
-    group (
-        changed[rampSymmetry],
-        [&] (int j, FrameValues& v)
+    // The clip stage's values and the engine's copy of its offset, as the stage holds them; it
+    // keeps holding the landing sample's values for the samples after it.
+    auto fromStage = [this] (FrameValues& v)
+    {
+#define HVN_FROM_STAGE(value, member) v.value = member;
+        HVN_FRAME_CLIP_VALUES (HVN_FROM_STAGE)
+#undef HVN_FROM_STAGE
+        v.dcOffset = clipper.dcOffset;
+    };
+    if (changed[rampSymmetry] > 0)
+    {
+        for (int j = 0; j < changed[rampSymmetry]; ++j)
         {
             setSymmetry (values[rampSymmetry][j]);
-            v.bias = clipper.bias;
-            v.posScale = clipper.posScale;
-            v.negScale = clipper.negScale;
-            v.posThreshold = clipper.posThreshold;
-            v.negThreshold = clipper.negThreshold;
-            v.dcOffset = clipper.dcOffset;
-        },
-        &FrameValues::bias, &FrameValues::posScale, &FrameValues::negScale, &FrameValues::posThreshold,
-        &FrameValues::negThreshold, &FrameValues::dcOffset);
+            fromStage (f[j]);
+        }
+        for (int j = changed[rampSymmetry]; j < len; ++j)
+            fromStage (f[j]);
+    }
 
     double hz[capacity];
-    auto designPoles = [&] (int ramp, OnePole* records, OnePoleDesign FrameValues::*design, auto update)
+    auto designPoles = [&] (int ramp, OnePole* records, PoleDesign<double> FrameValues::*design, auto update)
     {
         const int count = changed[ramp];
         if (count == 0)
@@ -307,7 +301,7 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
             {
                 d.cutoffHz = hz[j];
                 update (d);
-                v.*design = {d.b0, d.b1, d.a1, d.bypassed};
+                v.*design = designOf (d);
             },
             design);
         for (int ch = 0; ch < numChannels; ++ch)
@@ -338,7 +332,7 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
                 d.freqHz = hz[j];
                 d.gainDb = values[rampShelfGain][j];
                 d.update();
-                v.shelf = {d.b0, d.b1, d.b2, d.a1, d.a2};
+                v.shelf = designOf (d);
             },
             &FrameValues::shelf);
         for (int ch = 0; ch < numChannels; ++ch)
@@ -354,14 +348,11 @@ int ClipperEngine::advanceRampsOver (RampChunk& chunk, int length)
         }
     }
 
+    // The engine ends as advanceRamps would leave it.
     const FrameValues& last = f[len - 1];
-    inputGainLin = last.inputGain;
-    driveLin = last.drive;
-    outputGainLin = last.outputGain;
-    driveComp = last.driveComp;
-    dryGain = last.dry;
-    wetGain = last.wet;
-    dcOffset = last.dcOffset;
+#define HVN_FROM_LAST(value, member) member = last.value;
+    HVN_FRAME_GAINS (HVN_FROM_LAST)
+#undef HVN_FROM_LAST
     return len;
 }
 

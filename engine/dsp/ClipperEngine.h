@@ -2,13 +2,13 @@
 
 #include "engine/dsp/ClipperStage.h"
 #include "engine/dsp/DcStage.h"
-#include "engine/dsp/FrameValues.h"
 #include "engine/dsp/HighShelf.h"
 #include "engine/dsp/LastResult.h"
 #include "engine/dsp/ModelTable.h"
 #include "engine/dsp/OnePole.h"
 #include "engine/dsp/ParamRamp.h"
 #include "engine/dsp/ParamSnapshot.h"
+#include "engine/dsp/RampChunk.h"
 
 #include <cstdint>
 #include <type_traits>

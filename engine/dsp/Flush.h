@@ -5,17 +5,24 @@
 
 namespace hvn::dsp
 {
+constexpr double flushBelow = 1e-30;
+
 // Magnitudes strictly below 1e-30 become zero; NaN is kept.
 inline double flush (double v)
 {
-    return (v > -1e-30 && v < 1e-30) ? 0.0 : v;
+    return (v > -flushBelow && v < flushBelow) ? 0.0 : v;
 }
 
-// Recursive filter states: flushed like flush(), and a non-finite value is dropped to zero so
-// that one bad input sample cannot keep a filter silent or NaN forever.
-inline double flushState (double v)
+// Whether a recursive filter keeps v as its state: flushed like flush(), and a non-finite value
+// dropped, so that one bad input sample cannot keep a filter silent or NaN forever.
+inline bool keepsState (double v)
 {
     const double a = std::fabs (v);
-    return (a >= 1e-30 && a <= std::numeric_limits<double>::max()) ? v : 0.0;
+    return a >= flushBelow && a <= std::numeric_limits<double>::max();
+}
+
+inline double flushState (double v)
+{
+    return keepsState (v) ? v : 0.0;
 }
 } // namespace hvn::dsp
