@@ -82,8 +82,8 @@ void ScaledPlate::drawAround (juce::Graphics& g, const juce::Image& image, const
     // the pixels it has in the whole image however its place rounds.
     const juce::Point<float> intoPixel (1.0f / 16.0f, 1.0f / 16.0f);
     for (const auto& piece : pieces)
-        g.drawImageTransformed (piece.image, juce::AffineTransform::translation (piece.at.toFloat() + intoPixel)
-                                                 .followedBy (whole));
+        g.drawImageTransformed (piece.image,
+                                juce::AffineTransform::translation (piece.at.toFloat() + intoPixel).followedBy (whole));
 }
 
 void ScaledPlate::draw (juce::Graphics& g, const juce::Image& plate, juce::Rectangle<int> designArea, float pixelScale,

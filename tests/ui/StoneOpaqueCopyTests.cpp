@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -129,11 +130,18 @@ TEST (StoneOpaqueCopy, PaintsThePixelsOfTheLayersAtEveryWindowWidth)
             if (!cornerPixel && width % 40 != 0)
                 continue;
 
-            const auto area = juce::Rectangle<float> (LavaStone::windowPixelOf (stone, {}),
-                                                      LavaStone::windowPixelOf (stone, {520.0f, 520.0f}))
-                                  .getSmallestIntegerContainer()
-                                  .expanded (2);
-            const auto withCopy = paintWith (true, area);
+            // The window pixels of a stretch of the stone in its own coordinates.
+            const auto windowArea = [&stone] (juce::Rectangle<float> r)
+            {
+                return juce::Rectangle<float> (LavaStone::windowPixelOf (stone, r.getTopLeft()),
+                                               LavaStone::windowPixelOf (stone, r.getBottomRight()))
+                    .getSmallestIntegerContainer();
+            };
+            // The stone with the plate around it, and the square that a tick repaints.
+            const auto whole = windowArea ({520.0f, 520.0f}).expanded (2);
+            const auto square = windowArea ({105.0f, 105.0f, 310.0f, 310.0f});
+
+            const auto withCopy = paintWith (true, whole);
             // A copy only on a whole pixel; the stone may still draw its layers there (a copy
             // too large to keep).
             ASSERT_TRUE (cornerPixel || !stone.drawsOpaqueCopy());
@@ -150,16 +158,26 @@ TEST (StoneOpaqueCopy, PaintsThePixelsOfTheLayersAtEveryWindowWidth)
             shortOfPixel += corner.x < static_cast<float> (cornerPixel->x) ? 1 : 0;
             pastPixel += corner.x > static_cast<float> (cornerPixel->x) ? 1 : 0;
 
-            const auto withLayers = paintWith (false, area);
+            const auto squareWithCopy = paintWith (true, square);
+            EXPECT_TRUE (stone.drawsOpaqueCopy());
+            const auto withLayers = paintWith (false, whole);
             EXPECT_FALSE (stone.drawsOpaqueCopy());
-            const auto d = differenceOf (withCopy, withLayers);
-            EXPECT_EQ (d.pixels, 0) << "worst step " << d.worstStep << ", corner at " << corner.toString();
-            if (d.pixels > 0 && !saved)
+            const auto squareWithLayers = paintWith (false, square);
+
+            for (const auto& [copied, layers, what] : {std::tuple (&withCopy, &withLayers, "whole"),
+                                                       std::tuple (&squareWithCopy, &squareWithLayers, "square")})
             {
-                const auto name = juce::String (width) + "_" + juce::String (scale) + "x.png";
-                hvn::test::saveForReview (withCopy, "stone_sweep_copy_" + name);
-                hvn::test::saveForReview (withLayers, "stone_sweep_layers_" + name);
-                saved = true;
+                const auto d = differenceOf (*copied, *layers);
+                EXPECT_EQ (d.pixels, 0) << what << ": worst step " << d.worstStep << ", corner at "
+                                        << corner.toString();
+                if (d.pixels > 0 && !saved)
+                {
+                    const auto name =
+                        juce::String (what) + "_" + juce::String (width) + "_" + juce::String (scale) + "x.png";
+                    hvn::test::saveForReview (*copied, "stone_sweep_copy_" + name);
+                    hvn::test::saveForReview (*layers, "stone_sweep_layers_" + name);
+                    saved = true;
+                }
             }
         }
 
