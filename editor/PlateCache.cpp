@@ -77,9 +77,13 @@ void ScaledPlate::drawAround (juce::Graphics& g, const juce::Image& image, const
         piecesSkip = skip;
     }
 
+    // Each piece a sixteenth of a pixel into its place: the renderer, which copies an image
+    // unfiltered only when it lies less than an eighth past a whole pixel, then copies it onto
+    // the pixels it has in the whole image however its place rounds.
+    const juce::Point<float> intoPixel (1.0f / 16.0f, 1.0f / 16.0f);
     for (const auto& piece : pieces)
         g.drawImageTransformed (piece.image,
-                                juce::AffineTransform::translation (piece.at.toFloat()).followedBy (whole));
+                                juce::AffineTransform::translation (piece.at.toFloat() + intoPixel).followedBy (whole));
 }
 
 void ScaledPlate::draw (juce::Graphics& g, const juce::Image& plate, juce::Rectangle<int> designArea, float pixelScale,

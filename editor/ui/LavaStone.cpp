@@ -40,6 +40,16 @@ const juce::Rectangle<float> solidBands[] = {
     {222.9f, 380.0f, 74.2f, 15.0f},
 };
 
+// How far from a whole window pixel the frame's corner may lie for the stone to draw copies
+// made at the window's pixels, which put the corner on that pixel.
+constexpr float maxCornerShift = 0.125f;
+
+// The renderer copies an image unfiltered when its translation lies less than an eighth of a
+// pixel past a whole one (truncated to 1/256 of a pixel), onto that whole pixel. Copies are
+// placed a sixteenth of a pixel past theirs, so that the rounding of their placement can
+// neither filter them nor move them to the next pixel.
+const juce::Point<float> intoPixel{1.0f / 16.0f, 1.0f / 16.0f};
+
 constexpr float overlayScale = 0.55f;
 constexpr float overlayThreshold = 0.001f;
 constexpr float fullRepaintStep = 0.01f;
@@ -201,14 +211,15 @@ void LavaStone::setFrozen (bool shouldBeFrozen)
     repaint();
 }
 
-void LavaStone::setBackdrop (std::function<void (juce::Graphics&)> paintUnder)
+std::function<void (juce::Graphics&)> LavaStone::setBackdrop (std::function<void (juce::Graphics&)> paintUnder)
 {
-    paintBackdrop = std::move (paintUnder);
+    auto replaced = std::exchange (paintBackdrop, std::move (paintUnder));
     backdrop = {};
     opaqueCopy = {};
     coverCopy = {};
     backdropVersion = -1;
     repaint();
+    return replaced;
 }
 
 void LavaStone::prepare (float pixelScale)
@@ -224,7 +235,10 @@ void LavaStone::prepare (float pixelScale)
     updateFrames (p.level);
     updateComposite (p.level);
 
-    p.onWindowPixels = frameCornerOnWindowPixel (p.s, pixelScale);
+    const auto place = cornerPlace (p.s, pixelScale);
+    p.onWindowPixels = place.has_value();
+    if (place)
+        p.place = *place;
     p.stops = glowStops (p.level);
     p.haloCopy = p.onWindowPixels && haloReady (p.stops, p.s, pixelScale);
 }
@@ -254,11 +268,8 @@ void LavaStone::paint (juce::Graphics& g)
     if (p.opaque)
     {
         // Whole pixels inside the stone's bounds only, so no pixel is drawn in part.
-        const auto at = coverArea.getPosition() - halo.origin;
         g.setOpacity (1.0f);
-        g.drawImageTransformed (coverCopy, juce::AffineTransform::translation (at.toFloat())
-                                               .scaled (1.0f / pixelScale)
-                                               .translated (frameX * p.s, frameY * p.s));
+        g.drawImageTransformed (coverCopy, onCornerPixel (halo.origin - coverArea.getPosition()));
         return;
     }
 
@@ -275,31 +286,37 @@ juce::Point<float> LavaStone::windowPixelOf (const juce::Component& c, juce::Poi
         return p;
 
     auto& window = peer->getComponent();
-    return window.getLocalPoint (&c, p) * (static_cast<float> (peer->getPlatformScaleFactor()) *
-                                           window.getDesktopScaleFactor());
+    return window.getLocalPoint (&c, p) *
+           (static_cast<float> (peer->getPlatformScaleFactor()) * window.getDesktopScaleFactor());
 }
 
 juce::Rectangle<int> LavaStone::updateOpaqueCopy()
 {
     const auto s = prepared.s;
     const auto size = halo.image.getBounds();
+    const auto phase = prepared.place.corner - prepared.place.pixel.toFloat();
 
-    if (backdrop.isNull() || backdrop.getBounds() != size || backdropVersion != 0 || backdropHalo != haloVersion)
+    if (backdrop.isNull() || backdrop.getBounds() != size || backdropVersion != 0 || backdropHalo != haloVersion ||
+        backdropPhase != phase)
     {
         if (backdrop.getBounds() != size)
             backdrop = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), true);
         juce::Graphics bg (backdrop);
         {
             const juce::Graphics::ScopedSaveState saved (bg);
+            // The window's pixels moved by whole pixels, the frame's corner pixel onto the
+            // halo's origin, and into each pixel as onCornerPixel does: what lies under the
+            // stone is then copied onto the backdrop unfiltered, as it is onto the window.
             bg.addTransform (juce::AffineTransform::translation (-frameX * s, -frameY * s)
                                  .scaled (prepared.pixelScale)
-                                 .translated (halo.origin.toFloat()));
+                                 .translated (halo.origin.toFloat() + phase + intoPixel));
             paintBackdrop (bg);
         }
         bg.setOpacity (1.0f);
         bg.drawImageAt (halo.image, 0, 0);
         backdropVersion = 0;
         backdropHalo = haloVersion;
+        backdropPhase = phase;
         opaqueVersion = -1;
     }
 
@@ -331,9 +348,8 @@ juce::Rectangle<int> LavaStone::updateOpaqueCopy()
     // The whole window pixels inside the stone's bounds that the copy reaches.
     constexpr float tolerance = 1.0f / 512.0f;
     const auto topLeft = windowPixelOf (*this, {});
-    const auto bottomRight =
-        windowPixelOf (*this, {static_cast<float> (getWidth()), static_cast<float> (getHeight())});
-    const auto corner = windowPixelOf (*this, {frameX * s, frameY * s}).roundToInt();
+    const auto bottomRight = windowPixelOf (*this, {static_cast<float> (getWidth()), static_cast<float> (getHeight())});
+    const auto corner = prepared.place.pixel;
     const auto inside = juce::Rectangle<int>::leftTopRightBottom (
         static_cast<int> (std::ceil (topLeft.x - tolerance)), static_cast<int> (std::ceil (topLeft.y - tolerance)),
         static_cast<int> (std::floor (bottomRight.x + tolerance)),
@@ -370,7 +386,8 @@ bool LavaStone::updateScaledComposite (float s, float pixelScale)
     }
 
     const auto w = size.x, h = size.y;
-    const bool resized = scaledComposite.isNull() || scaledComposite.getWidth() != w || scaledComposite.getHeight() != h;
+    const bool resized =
+        scaledComposite.isNull() || scaledComposite.getWidth() != w || scaledComposite.getHeight() != h;
     if (resized || scaledVersion != compositeVersion)
     {
         if (resized)
@@ -394,29 +411,43 @@ void LavaStone::paintComposite (juce::Graphics& g, float s, bool onWindowPixels)
         return;
     }
 
-    const auto w = scaledComposite.getWidth(), h = scaledComposite.getHeight();
-    g.drawImageTransformed (scaledComposite, juce::AffineTransform::scale (frameW * s / static_cast<float> (w),
-                                                                           frameH * s / static_cast<float> (h))
-                                                 .translated (frameX * s, frameY * s));
+    // Copied as the opaque copy is: the same pixels in the same place.
+    g.drawImageTransformed (scaledComposite, onCornerPixel ({}));
 }
 
-bool LavaStone::frameCornerOnWindowPixel (float s, float pixelScale) const
+std::optional<LavaStone::CornerPlace> LavaStone::cornerPlace (float s, float pixelScale) const
 {
-    auto* peer = getPeer();
-    if (peer == nullptr)
-        return false;
+    if (getPeer() == nullptr)
+        return {};
 
-    auto& window = peer->getComponent();
-    const auto toPixels = static_cast<float> (peer->getPlatformScaleFactor()) * window.getDesktopScaleFactor();
+    // This paint must draw at the window's own scale.
     const juce::Point<float> frameCorner (frameX * s, frameY * s);
-    const auto corner = window.getLocalPoint (this, frameCorner) * toPixels;
-    const auto windowScale =
-        corner.getDistanceFrom (window.getLocalPoint (this, frameCorner.translated (1.0f, 0.0f)) * toPixels);
+    const auto corner = windowPixelOf (*this, frameCorner);
+    const auto windowScale = corner.getDistanceFrom (windowPixelOf (*this, frameCorner.translated (1.0f, 0.0f)));
+    if (std::abs (windowScale - pixelScale) >= 1.0e-3f * pixelScale)
+        return {};
 
-    // This paint must draw at the window's own scale, and the corner lie within an eighth of
-    // a pixel of a whole one: the renderer then copies rather than filters.
-    const auto onPixel = [] (float v) { return std::abs (v - std::round (v)) < 0.125f; };
-    return std::abs (windowScale - pixelScale) < 1.0e-3f * pixelScale && onPixel (corner.x) && onPixel (corner.y);
+    const auto pixel = corner.roundToInt();
+    const auto near = [] (float v, int whole) { return std::abs (v - static_cast<float> (whole)) < maxCornerShift; };
+    if (!near (corner.x, pixel.x) || !near (corner.y, pixel.y))
+        return {};
+    return CornerPlace{corner, pixel};
+}
+
+std::optional<juce::Point<int>> LavaStone::frameCornerPixel (float pixelScale) const
+{
+    const auto place = cornerPlace (static_cast<float> (getWidth()) / static_cast<float> (designSize), pixelScale);
+    if (!place)
+        return {};
+    return place->pixel;
+}
+
+juce::AffineTransform LavaStone::onCornerPixel (juce::Point<int> imagePixel) const
+{
+    const auto& p = prepared;
+    return juce::AffineTransform::translation ((p.place.pixel - imagePixel).toFloat() - p.place.corner + intoPixel)
+        .scaled (1.0f / p.pixelScale)
+        .translated (frameX * p.s, frameY * p.s);
 }
 
 LavaStone::GlowStops LavaStone::glowStops (float lv)
@@ -461,14 +492,11 @@ void LavaStone::paintGlow (juce::Graphics& g, float s, bool haloCopy)
                 static_cast<int> (std::floor (band.getRight() * s)),
                 static_cast<int> (std::floor (band.getBottom() * s))));
 
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (haloCopy)
     {
         // Whatever opacity the dial's paint left behind, the copy is drawn as the gradient was.
         g.setOpacity (1.0f);
-        g.drawImageTransformed (halo.image, juce::AffineTransform::translation (-halo.origin.toFloat())
-                                                .scaled (1.0f / pixelScale)
-                                                .translated (frameX * s, frameY * s));
+        g.drawImageTransformed (halo.image, onCornerPixel (halo.origin));
         return;
     }
 

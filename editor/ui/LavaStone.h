@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,8 +61,9 @@ public:
 
     // Paints, in the stone's coordinates, what lies under the stone. With it, a stone in a
     // window can keep what lies under it, its halo and its frame as one opaque copy at the
-    // window's pixels; without it the stone draws its layers over whatever is there.
-    void setBackdrop (std::function<void (juce::Graphics&)> paintUnder);
+    // window's pixels; without it the stone draws its layers over whatever is there. Returns
+    // the backdrop it replaces.
+    std::function<void (juce::Graphics&)> setBackdrop (std::function<void (juce::Graphics&)> paintUnder);
     // What the backdrop paints has changed.
     void backdropChanged() noexcept { backdropVersion = -1; }
 
@@ -74,6 +76,10 @@ public:
 
     // A point of a component in the pixels of the window it is shown in.
     static juce::Point<float> windowPixelOf (const juce::Component& c, juce::Point<float> p);
+
+    // The whole window pixel on which a paint at this pixel scale puts the frame's corner when
+    // it copies images made at the window's pixels; none where it draws the layers instead.
+    std::optional<juce::Point<int>> frameCornerPixel (float pixelScale) const;
 
     static constexpr int frameCount = 75;
     static constexpr float framesPerSecond = 30.0f;
@@ -94,9 +100,18 @@ private:
     void paintGlow (juce::Graphics& g, float s, bool haloCopy);
     // True when halo holds the glow rendered at this scale, ready to be copied.
     bool haloReady (const GlowStops& stops, float s, float pixelScale);
-    // True when the frame's corner falls on a whole pixel of the window, so that a copy of
-    // the composite made at the window's pixel scale is copied as it is, not filtered again.
-    bool frameCornerOnWindowPixel (float s, float pixelScale) const;
+    // The frame's corner in the window's pixels, and the whole pixel that copies made at the
+    // window's pixels put it on: only at the window's own scale, and only where the corner lies
+    // within an eighth of a pixel of that pixel, so the frame moves by no more than that.
+    struct CornerPlace
+    {
+        juce::Point<float> corner;
+        juce::Point<int> pixel;
+    };
+    std::optional<CornerPlace> cornerPlace (float s, float pixelScale) const;
+    // The transform, in the stone's coordinates, that copies an image made at the window's
+    // pixels unfiltered with its pixel imagePixel on the frame corner's whole window pixel.
+    juce::AffineTransform onCornerPixel (juce::Point<int> imagePixel) const;
     void paintComposite (juce::Graphics& g, float s, bool onWindowPixels);
     // The composite's size at the window's pixels; (0, 0) when it is not copied at that size.
     static juce::Point<int> scaledSize (float s, float pixelScale);
@@ -135,6 +150,7 @@ private:
     {
         bool valid = false, onWindowPixels = false, haloCopy = false, opaque = false;
         float level = 0.0f, s = 0.0f, pixelScale = 0.0f;
+        CornerPlace place;
         GlowStops stops;
         juce::Rectangle<int> cover; // in window pixels
     } prepared;
@@ -144,6 +160,8 @@ private:
     std::function<void (juce::Graphics&)> paintBackdrop;
     juce::Image backdrop, opaqueCopy, coverCopy;
     juce::Rectangle<int> coverArea;
+    // How far the window's pixel grid lies from the one the backdrop was painted on.
+    juce::Point<float> backdropPhase;
     int backdropVersion = -1, backdropHalo = -1, opaqueVersion = -1;
     bool drewOpaqueCopy = false;
     int requestedFrame = -1;
