@@ -51,4 +51,30 @@ inline void withEditorInWindow (const std::function<void (HVNClipperProcessor&, 
         beforeOpening);
 }
 
+// A processor with its editor open in a desktop window of its own, as large as the editor
+// grows, the processor running hot.
+struct OpenEditor
+{
+    OpenEditor()
+    {
+        processor.heatLevel = 0.7f;
+        owned.reset (processor.createEditorIfNeeded());
+        editor = dynamic_cast<HVNClipperEditor*> (owned.get());
+        window.addAndMakeVisible (*editor);
+    }
+
+    ~OpenEditor()
+    {
+        window.removeChildComponent (editor);
+        owned.reset();
+    }
+
+    ui::LavaStone& stone() { return editor->getCanvas().getStone(); }
+
+    HVNClipperProcessor processor;
+    TestWindow window{HVNClipperEditor::maximumWidth, HVNClipperEditor::maximumHeight};
+    std::unique_ptr<juce::AudioProcessorEditor> owned;
+    HVNClipperEditor* editor = nullptr;
+};
+
 } // namespace hvn::test

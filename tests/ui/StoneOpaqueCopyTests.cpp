@@ -17,30 +17,7 @@ using hvn::HVNClipperEditor;
 using hvn::HVNClipperProcessor;
 using hvn::ui::LavaStone;
 
-// A processor with its editor open in a desktop window.
-struct OpenEditor
-{
-    OpenEditor()
-    {
-        processor.heatLevel = 0.7f;
-        owned.reset (processor.createEditorIfNeeded());
-        editor = dynamic_cast<HVNClipperEditor*> (owned.get());
-        window.addAndMakeVisible (*editor);
-    }
-
-    ~OpenEditor()
-    {
-        window.removeChildComponent (editor);
-        owned.reset();
-    }
-
-    LavaStone& stone() { return editor->getCanvas().getStone(); }
-
-    HVNClipperProcessor processor;
-    hvn::test::TestWindow window{HVNClipperEditor::maximumWidth, HVNClipperEditor::maximumHeight};
-    std::unique_ptr<juce::AudioProcessorEditor> owned;
-    HVNClipperEditor* editor = nullptr;
-};
+using hvn::test::OpenEditor;
 
 // The editor's paint of the window pixels in area at the window's pixel scale, as the window
 // paints a repaint of that area: twice, for the second paint finds the level as it was and
