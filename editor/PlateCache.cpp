@@ -1,6 +1,7 @@
 #include "editor/PlateCache.h"
 
 #include "BinaryData.h"
+#include "editor/ui/WholePixelCopy.h"
 
 #include <cmath>
 
@@ -77,13 +78,11 @@ void ScaledPlate::drawAround (juce::Graphics& g, const juce::Image& image, const
         piecesSkip = skip;
     }
 
-    // Each piece a sixteenth of a pixel into its place: the renderer, which copies an image
-    // unfiltered only when it lies less than an eighth past a whole pixel, then copies it onto
-    // the pixels it has in the whole image however its place rounds.
-    const juce::Point<float> intoPixel (1.0f / 16.0f, 1.0f / 16.0f);
+    // Each piece onto the pixels it has in the whole image, however its place rounds.
     for (const auto& piece : pieces)
-        g.drawImageTransformed (piece.image,
-                                juce::AffineTransform::translation (piece.at.toFloat() + intoPixel).followedBy (whole));
+        g.drawImageTransformed (
+            piece.image,
+            juce::AffineTransform::translation (piece.at.toFloat() + ui::intoWholePixel).followedBy (whole));
 }
 
 void ScaledPlate::draw (juce::Graphics& g, const juce::Image& plate, juce::Rectangle<int> designArea, float pixelScale,

@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "editor/ui/JpegDecoding.h"
 #include "editor/ui/StoneCompositing.h"
+#include "editor/ui/WholePixelCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +44,6 @@ const juce::Rectangle<float> solidBands[] = {
 // How far from a whole window pixel the frame's corner may lie for the stone to draw copies
 // made at the window's pixels, which put the corner on that pixel.
 constexpr float maxCornerShift = 0.125f;
-
-// The renderer copies an image unfiltered when its translation lies less than an eighth of a
-// pixel past a whole one (truncated to 1/256 of a pixel), onto that whole pixel. Copies are
-// placed a sixteenth of a pixel past theirs, so that the rounding of their placement can
-// neither filter them nor move them to the next pixel.
-const juce::Point<float> intoPixel{1.0f / 16.0f, 1.0f / 16.0f};
 
 constexpr float overlayScale = 0.55f;
 constexpr float overlayThreshold = 0.001f;
@@ -309,7 +304,7 @@ juce::Rectangle<int> LavaStone::updateOpaqueCopy()
             // stone is then copied onto the backdrop unfiltered, as it is onto the window.
             bg.addTransform (juce::AffineTransform::translation (-frameX * s, -frameY * s)
                                  .scaled (prepared.pixelScale)
-                                 .translated (halo.origin.toFloat() + phase + intoPixel));
+                                 .translated (halo.origin.toFloat() + phase + intoWholePixel));
             paintBackdrop (bg);
         }
         bg.setOpacity (1.0f);
@@ -445,7 +440,7 @@ std::optional<juce::Point<int>> LavaStone::frameCornerPixel (float pixelScale) c
 juce::AffineTransform LavaStone::onCornerPixel (juce::Point<int> imagePixel) const
 {
     const auto& p = prepared;
-    return juce::AffineTransform::translation ((p.place.pixel - imagePixel).toFloat() - p.place.corner + intoPixel)
+    return juce::AffineTransform::translation ((p.place.pixel - imagePixel).toFloat() - p.place.corner + intoWholePixel)
         .scaled (1.0f / p.pixelScale)
         .translated (frameX * p.s, frameY * p.s);
 }
